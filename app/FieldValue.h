@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+#include <cstdint>
+#include <variant>
+
+namespace kumba {
+
+// An exact decimal number as the database stores NUMERIC/DECIMAL: units * 10^-scale.
+struct Decimal {
+    std::int64_t units = 0;
+    int scale = 0;
+
+    // Plain decimal text with "." as separator and exactly `scale` decimals ("-12.3400").
+    QByteArray toText() const;
+    bool operator==(const Decimal&) const = default;
+};
+
+// One value of a database column or of a record-set field. Text is kept as the
+// database's bytes (Windows-1252) from the database to the written file.
+class FieldValue {
+public:
+    enum class Kind { Null, Text, Integer, Decimal, Double, Date, Timestamp, Time };
+
+    FieldValue() = default;
+    static FieldValue text(QByteArray bytes) { return FieldValue(std::move(bytes)); }
+    static FieldValue integer(std::int64_t v) { return FieldValue(v); }
+    static FieldValue decimal(std::int64_t units, int scale) { return FieldValue(Decimal{units, scale}); }
+    static FieldValue real(double v) { return FieldValue(v); }
+    static FieldValue date(QDate v) { return FieldValue(v); }
+    static FieldValue timestamp(QDateTime v) { return FieldValue(v); }
+    static FieldValue time(QTime v) { return FieldValue(v); }
+
+    Kind kind() const { return static_cast<Kind>(data_.index()); }
+    bool isNull() const { return kind() == Kind::Null; }
+
+    // The program's text form of the value: text as stored; integers in plain decimal;
+    // decimals with "." and their scale; doubles in their shortest exact form; dates as
+    // "dd/mm/yyyy", time stamps as "dd/mm/yyyy hh:mm:ss", times as "hh:mm:ss"; null as "".
+    QByteArray toText() const;
+    // The text form decoded from Windows-1252, for display.
+    QString toString() const;
+    // Numeric reading (text is parsed; null and unreadable text give 0).
+    std::int64_t toInt() const;
+    double toDouble() const;
+    // Date of a date or time stamp (or a "dd/mm/yyyy" text); invalid otherwise.
+    QDate toDate() const;
+    Decimal toDecimal() const;
+
+    const QByteArray* textPtr() const { return std::get_if<QByteArray>(&data_); }
+
+    bool operator==(const FieldValue&) const = default;
+
+private:
+    template <typename T>
+    explicit FieldValue(T v) : data_(std::move(v)) {}
+    std::variant<std::monostate, QByteArray, std::int64_t, Decimal, double, QDate, QDateTime, QTime>
+        data_;
+};
+
+}  // namespace kumba

@@ -1,0 +1,132 @@
+#pragma once
+
+// A thin RAII layer over the Firebird client API (ibase.h): attachment, transaction,
+// prepared statement with parameters and a forward-only cursor with typed columns.
+// Text passes as the database's bytes: the connection character set is WIN1252, so
+// NONE columns come byte for byte and WIN1252 columns unchanged.
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "app/FieldValue.h"
+
+namespace kumba::fb {
+
+// A failure reported by the database or the client library. what() is UTF-8.
+class Error : public std::runtime_error {
+public:
+    Error(const QString& message, long sqlCode = 0, long gdsCode = 0);
+    // The database's own error text (all status lines joined by "\n").
+    const QString& message() const { return message_; }
+    long sqlCode() const { return sqlCode_; }
+    long gdsCode() const { return gdsCode_; }
+
+private:
+    QString message_;
+    long sqlCode_;
+    long gdsCode_;
+};
+
+struct ConnectParams {
+    // "path" for embedded access, "server:path" for a server.
+    QByteArray database;
+    QByteArray user = "SYSDBA";
+    QByteArray password;
+    QByteArray charset = "WIN1252";
+    QByteArray role;
+};
+
+class Attachment {
+public:
+    Attachment() = default;
+    ~Attachment();
+    Attachment(Attachment&&) noexcept;
+    Attachment& operator=(Attachment&&) noexcept;
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    static Attachment open(const ConnectParams& params);
+    // Creates a database (dialect 3) with the given default character set and attaches to it.
+    static Attachment create(const ConnectParams& params, const QByteArray& defaultCharset = "WIN1252",
+                             int pageSize = 8192);
+
+    bool isOpen() const;
+    void close();
+    // The client API handle (isc_db_handle*), for the layer's own classes.
+    void* handle() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// A transaction: commit() makes it durable; the destructor rolls back what was not committed.
+class Transaction {
+public:
+    enum class Mode { ReadCommitted, ReadCommittedReadOnly, Snapshot };
+
+    explicit Transaction(Attachment& attachment, Mode mode = Mode::ReadCommitted);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool isActive() const;
+    void* handle() const;
+    Attachment& attachment() const { return *attachment_; }
+
+private:
+    Attachment* attachment_;
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// A prepared statement. It belongs to the transaction it was prepared in.
+// Parameters are positional ("?"), numbered from 0.
+class Statement {
+public:
+    Statement(Transaction& transaction, const QByteArray& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int parameterCount() const;
+    void bind(int index, const FieldValue& value);
+    void bindNull(int index);
+
+    // Runs a statement that returns no cursor; gives the number of rows it changed.
+    // For "EXECUTE PROCEDURE" / "INSERT ... RETURNING" the single output row is read
+    // into the columns below.
+    std::int64_t execute();
+
+    // Opens the forward-only cursor of a SELECT; walk it with fetch().
+    void open();
+    bool fetch();
+    void closeCursor();
+
+    int columnCount() const;
+    QByteArray columnName(int index) const;  // alias when given, else the field name
+    int columnIndex(const QByteArray& name) const;  // -1 when absent; case-insensitive
+
+    bool isNull(int index) const;
+    FieldValue value(int index) const;
+    // Fast access to a text column's bytes without copying (empty for null); valid
+    // until the next fetch().
+    QByteArrayView textView(int index) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// Runs one statement (DDL among them) inside the transaction.
+void executeImmediate(Transaction& transaction, const QByteArray& sql);
+
+// True when the client library can be loaded (libraryName empty: the default one).
+bool clientLibraryLoads(const QString& libraryName = {});
+
+}  // namespace kumba::fb

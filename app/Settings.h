@@ -1,0 +1,62 @@
+#pragma once
+
+// The suite settings file ZEFRA.INI and the installation folders named by path codes.
+// The file is read afresh on every call: the suite's other modules may change it.
+
+#include <QString>
+#include <stdexcept>
+
+namespace kumba {
+
+// A settings file read and written with Windows INI semantics: sections and keys
+// compared without regard to case, values as text, a missing file or key gives the
+// default. Values are Windows-1252 in the file.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+    QString read(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // Writes one value, keeping the rest of the file; false when the file cannot be written.
+    bool write(const QString& section, const QString& key, const QString& value);
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// A folder that must exist and cannot be created.
+class FolderError : public std::runtime_error {
+public:
+    explicit FolderError(const QString& message);
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// The program's folder: where ZEFRA.INI and the error log live. It is the executable's
+// folder unless set by --home or the ZEFRA_HOME environment variable. Ends with "/".
+QString programFolder();
+void setProgramFolder(const QString& folder);
+
+// The folder (ending with a separator) in which the named settings file is opened;
+// in terminal-services mode a per-user copy under APPDATA.
+QString LOCALIZA_INI(const QString& fileName);
+
+// The suite settings file as LOCALIZA_INI finds it (opened as "zefra.ini").
+IniFile suiteSettings();
+
+// The installation folder of a path code, exactly as the suite writes it (server paths
+// with the server's separator, workstation paths with "\"). Folders the code says are
+// created are created here (FolderError when that fails). An unknown code gives "".
+// A year that is not a number, for a code that computes with it, throws std::invalid_argument.
+QString PASTA_SISTEMA(const QString& code);
+
+// A path as the suite writes it, made usable on this platform: "\" means "/".
+// Every file access of the program goes through this.
+QString localPath(const QString& suitePath);
+
+// The existing entry of `folder` whose name equals `name` without regard to case,
+// else folder + name. Files the suite names in upper case are found whatever their case on disk.
+QString findFileNoCase(const QString& folder, const QString& name);
+
+}  // namespace kumba

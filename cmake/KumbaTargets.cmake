@@ -1,0 +1,25 @@
+# Helpers for the kinds of targets this project builds.
+
+function(kumba_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+endfunction()
+
+# One executable per test suite, run by ctest with the sources' test data at hand.
+function(kumba_add_test name source)
+  add_executable(${name} ${source} tests/TestSupport.cpp tests/TestSupport.h)
+  target_link_libraries(${name} PRIVATE kumba_core GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    KUMBA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+    KUMBA_SICAPTO="$<TARGET_FILE:sicapto>")
+  add_dependencies(${name} sicapto)
+  kumba_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# Benchmarks are built with the rest but never run by ctest: scripts/bench runs them.
+function(kumba_add_bench name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE kumba_core)
+  kumba_warnings(${name})
+endfunction()

@@ -1,0 +1,53 @@
+#pragma once
+
+// The layouts of the SICAP files: for each file its name and its fields in order, each
+// with the element it is written as, its type and size. Generators fill records by
+// field; the writer writes them; checkLayout() verifies a written file against one.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace kumba {
+
+enum class SicapFieldType { Text, Integer };
+
+struct SicapField {
+    QByteArray name;   // field name
+    QByteArray label;  // XML element; the field name unless the layout sets another
+    SicapFieldType type = SicapFieldType::Text;
+    int size = 0;
+};
+
+struct SicapLayout {
+    QString fileName;  // "Orgao.xml"
+    std::vector<SicapField> fields;
+
+    int fieldIndex(QByteArrayView name) const;  // by field name, case-insensitive; -1 when absent
+};
+
+// One record of a SICAP file: one value (Windows-1252 bytes) per layout field.
+class SicapRecord {
+public:
+    explicit SicapRecord(const SicapLayout& layout);
+    const SicapLayout& layout() const { return *layout_; }
+    void set(int field, QByteArray value) { values_[static_cast<std::size_t>(field)] = std::move(value); }
+    void set(QByteArrayView fieldName, QByteArray value);  // throws std::out_of_range for an unknown field
+    const QByteArray& value(int field) const { return values_[static_cast<std::size_t>(field)]; }
+    const QByteArray& value(QByteArrayView fieldName) const;
+    void clear();
+
+private:
+    const SicapLayout* layout_;
+    std::vector<QByteArray> values_;
+};
+
+// Every layout, looked up by file name ("Orgao.xml", any case). Null when unknown.
+const SicapLayout* sicapLayout(const QString& fileName);
+const std::vector<const SicapLayout*>& allSicapLayouts();
+
+// Checks a written SICAP file against its layout: envelope, record element, element
+// order and sizes. Returns the problems found (empty when the file conforms).
+QStringList checkSicapFile(const QString& path, const SicapLayout& layout);
+
+}  // namespace kumba

@@ -1,0 +1,55 @@
+#include "tests/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <stdexcept>
+
+namespace kumba::test {
+
+TempFolder::TempFolder() {
+    dir_.setAutoRemove(qEnvironmentVariableIsEmpty("KUMBA_KEEP_TEST_FILES"));
+    if (!dir_.isValid()) throw std::runtime_error("cannot create a temporary folder");
+}
+
+QString TempFolder::path(const QString& name) const {
+    return name.isEmpty() ? dir_.path() : dir_.path() + "/" + name;
+}
+
+void TempFolder::write(const QString& name, const QByteArray& bytes) const {
+    const QString full = path(name);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile f(full);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + full.toStdString());
+}
+
+QByteArray TempFolder::read(const QString& name) const { return readFile(path(name)); }
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + path.toStdString());
+    return f.readAll();
+}
+
+RunResult runSicapto(const QStringList& arguments, const QStringList& extraEnvironment) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& pair : extraEnvironment) {
+        const auto eq = pair.indexOf('=');
+        env.insert(pair.left(eq), pair.mid(eq + 1));
+    }
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KUMBA_SICAPTO), arguments);
+    process.waitForFinished(-1);
+    RunResult r;
+    r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+QString testDataPath(const QString& name) { return QStringLiteral(KUMBA_TEST_DATA) + "/" + name; }
+
+}  // namespace kumba::test
