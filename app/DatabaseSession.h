@@ -1,0 +1,73 @@
+#pragma once
+
+// The database session: the one connection to the year database, configured from the
+// suite settings file just before it opens, and the ways the rest of the program reads
+// and writes through it.
+
+#include <QString>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "app/Firebird.h"
+#include "app/RecordSet.h"
+
+namespace kumba {
+
+// The connection could not be configured or opened. message() is for the user;
+// title() is the title of the box that shows it.
+class SessionError : public std::runtime_error {
+public:
+    SessionError(QString title, QString message);
+    const QString& title() const { return title_; }
+    const QString& message() const { return message_; }
+
+private:
+    QString title_;
+    QString message_;
+};
+
+class DatabaseSession {
+public:
+    DatabaseSession();
+    ~DatabaseSession();
+
+    // The database parameter of the settings: PASTA_SISTEMA("B") + "ZEFRA" + Ano + ".FDB",
+    // made usable on this platform (a server path keeps its own separators).
+    static QString databaseFromSettings();
+
+    // Configures the connection from the suite settings file and opens it. The client
+    // library (the DLL key, when set) must load. Credentials come from ISC_USER and
+    // ISC_PASSWORD (default SYSDBA, no password) and are never shown or logged.
+    void open();
+    // Opens a given database (a path, or "server:path").
+    void open(const QString& database);
+    void close();
+    bool isOpen() const;
+    const QString& database() const { return database_; }
+
+    fb::Attachment& attachment();
+
+    // The session's read-committed read transaction, started on first use.
+    fb::Transaction& readTransaction();
+    // Ends the read transaction so the next read sees what others committed.
+    void refresh();
+
+    // A short query read whole into memory (look-ups, gates).
+    RecordSet query(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
+    // One value of the first row (null when there is no row).
+    FieldValue scalar(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
+    // A forward-only cursor in the read transaction, for walking many rows without
+    // keeping them.
+    std::unique_ptr<fb::Statement> cursor(const QByteArray& sql,
+                                          const std::vector<FieldValue>& parameters = {});
+    // Runs one change in its own transaction and commits it; gives the rows changed.
+    std::int64_t execute(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
+
+private:
+    QString database_;
+    fb::Attachment attachment_;
+    std::unique_ptr<fb::Transaction> read_;
+};
+
+}  // namespace kumba
