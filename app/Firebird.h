@@ -41,7 +41,7 @@ struct ConnectParams {
 
 class Attachment {
 public:
-    Attachment() = default;
+    Attachment() noexcept;  // not attached
     ~Attachment();
     Attachment(Attachment&&) noexcept;
     Attachment& operator=(Attachment&&) noexcept;
@@ -55,6 +55,10 @@ public:
 
     bool isOpen() const;
     void close();
+    // Removes the database file and closes the attachment.
+    void drop();
+    // The connection character set (the one error texts are decoded from).
+    const QByteArray& charset() const;
     // The client API handle (isc_db_handle*), for the layer's own classes.
     void* handle() const;
 
@@ -63,7 +67,9 @@ private:
     std::unique_ptr<Impl> d_;
 };
 
-// A transaction: commit() makes it durable; the destructor rolls back what was not committed.
+// A transaction over an attachment that must not be moved while the transaction lives.
+// ReadCommitted: read committed, record version, wait on locks, read-write.
+// commit() makes it durable; the destructor rolls back what was not committed.
 class Transaction {
 public:
     enum class Mode { ReadCommitted, ReadCommittedReadOnly, Snapshot };
@@ -86,7 +92,13 @@ private:
 };
 
 // A prepared statement. It belongs to the transaction it was prepared in.
-// Parameters are positional ("?"), numbered from 0.
+// Parameters are positional ("?"), numbered from 0; a value is sent in its own type and
+// the database converts it to the parameter's (a text to a number or a date, too). A
+// value stays bound for later executions until it is bound again.
+// Columns: CHAR/VARCHAR and BLOB as the database's bytes (CHAR with its padding),
+// SMALLINT/INTEGER/BIGINT as Integer, or Decimal when they have a scale (NUMERIC,
+// DECIMAL), FLOAT/DOUBLE PRECISION as Double, DATE, TIMESTAMP (in UTC, see FieldValue),
+// TIME, BOOLEAN as Integer 0/1.
 class Statement {
 public:
     Statement(Transaction& transaction, const QByteArray& sql);
@@ -115,8 +127,18 @@ public:
     bool isNull(int index) const;
     FieldValue value(int index) const;
     // Fast access to a text column's bytes without copying (empty for null); valid
-    // until the next fetch().
+    // until the next fetch(). Throws Error for a column that is not text.
     QByteArrayView textView(int index) const;
+    // The program's text form of any column (FieldValue::toText): a text column's own
+    // bytes, or the value written into `scratch`; valid until the next fetch() or the
+    // next use of `scratch`. No allocation per row once `scratch` has grown.
+    QByteArrayView textForm(int index, QByteArray& scratch) const;
+
+    // The kind of value a column gives when not null, its size in bytes (the maximum
+    // for text) and its decimals (for Decimal).
+    FieldValue::Kind columnKind(int index) const;
+    int columnSize(int index) const;
+    int columnScale(int index) const;
 
 private:
     struct Impl;
