@@ -1,0 +1,44 @@
+-- The tables and columns of the accounting suite's year database that this module reads
+-- or writes. The suite owns its schema; this file recreates only what the module touches,
+-- so tests and the demo installation have a database to run against.
+-- Statements end with ";" at the end of a line. Character set of the database: WIN1252.
+
+-- Entities and the installation ---------------------------------------------------------
+
+CREATE TABLE TABEMPRESA (
+    EMPRESA      INTEGER NOT NULL PRIMARY KEY,
+    NOME         VARCHAR(100),
+    CGC          VARCHAR(18),
+    TIPO         VARCHAR(2),
+    CODLO_TCE    VARCHAR(10),
+    TRAVADIARIO  DATE
+);
+
+CREATE TABLE CADCLI (
+    EMPRESA      INTEGER,
+    MEXER        INTEGER,
+    CLNT1        VARCHAR(100),
+    BLOQBANCO    VARCHAR(1)
+);
+
+-- Journal for the court ------------------------------------------------------------------
+
+CREATE TABLE CONDIA_TCE (
+    SEQUENCIA    INTEGER NOT NULL PRIMARY KEY,
+    IE           INTEGER,
+    DATAE        DATE,
+    EVENTO       INTEGER,
+    CHAVE        VARCHAR(30),
+    BALCO        VARCHAR(20),
+    DEBIT        NUMERIC(18,2),
+    CREDI        NUMERIC(18,2),
+    DISCRI       VARCHAR(250),
+    UG           INTEGER,
+    SEQ_SAGRES   INTEGER
+);
+CREATE INDEX CONDIA_TCE_DATAE ON CONDIA_TCE (DATAE);
+
+CREATE TABLE CONPLA_TCE (
+    BALCO        VARCHAR(20) NOT NULL PRIMARY KEY,
+    GRUPO        VARCHAR(1)
+);

@@ -1,0 +1,117 @@
+#include "app/DatabaseSession.h"
+
+#include "app/Settings.h"
+#include "sicap/Windows1252.h"
+
+namespace kumba {
+
+SessionError::SessionError(QString title, QString message)
+    : std::runtime_error(message.toStdString()), title_(std::move(title)), message_(std::move(message)) {}
+
+DatabaseSession::DatabaseSession() = default;
+DatabaseSession::~DatabaseSession() { close(); }
+
+QString DatabaseSession::databaseFromSettings() {
+    const IniFile ini = suiteSettings();
+    const QString database = PASTA_SISTEMA("B") + "ZEFRA" + ini.read("ZEFRA", "Ano") + ".FDB";
+    // A server path is the server's own business; a local one is a path of this machine.
+    if (!ini.read("ZEFRA", "Servidor").isEmpty()) return database;
+    return localPath(database);
+}
+
+void DatabaseSession::open() {
+    const IniFile ini = suiteSettings();
+    const QString library = ini.read("ZEFRA", "DLL").trimmed();
+    if (!fb::clientLibraryLoads(library)) {
+        const QString cr = "\r";
+        throw SessionError(
+            "Erro na Base de Dados",
+            "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (" +
+                (library.isEmpty() ? QStringLiteral("libfbclient.so.2") : library) + ") !!! " + cr + cr +
+                "SOLUÇÃO:" + cr +
+                "Faça atualização do sistema utilizando o atualizador automático e marque a opção "
+                "\"Biblioteca para Conexão Nova\" ." +
+                cr + cr + "O Sistema será finalizado.");
+    }
+    const QString year = ini.read("ZEFRA", "Ano").trimmed();
+    if (year.isEmpty())
+        throw SessionError("Erro na Base de Dados",
+                           "O exercício (chave Ano da seção [ZEFRA]) não está definido no arquivo " +
+                               ini.path() + ".");
+    open(databaseFromSettings());
+}
+
+void DatabaseSession::open(const QString& database) {
+    close();
+    fb::ConnectParams params;
+    params.database = database.toLocal8Bit();
+    const QByteArray user = qgetenv("ISC_USER");
+    if (!user.isEmpty()) params.user = user;
+    params.password = qgetenv("ISC_PASSWORD");
+    try {
+        attachment_ = fb::Attachment::open(params);
+    } catch (const fb::Error& e) {
+        throw SessionError("Erro na Base de Dados",
+                           "Não foi possível abrir a base de dados " + database + "." + "\r" + e.message());
+    }
+    database_ = database;
+}
+
+void DatabaseSession::close() {
+    read_.reset();
+    if (attachment_.isOpen()) attachment_.close();
+    database_.clear();
+}
+
+bool DatabaseSession::isOpen() const { return attachment_.isOpen(); }
+
+fb::Attachment& DatabaseSession::attachment() {
+    if (!attachment_.isOpen()) throw SessionError("Erro na Base de Dados", "A base de dados não está aberta.");
+    return attachment_;
+}
+
+fb::Transaction& DatabaseSession::readTransaction() {
+    if (!read_ || !read_->isActive())
+        read_ = std::make_unique<fb::Transaction>(attachment(), fb::Transaction::Mode::ReadCommittedReadOnly);
+    return *read_;
+}
+
+void DatabaseSession::refresh() {
+    if (read_ && read_->isActive()) read_->commit();
+    read_.reset();
+}
+
+namespace {
+void bindAll(fb::Statement& statement, const std::vector<FieldValue>& parameters) {
+    for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i), parameters[i]);
+}
+}  // namespace
+
+std::unique_ptr<fb::Statement> DatabaseSession::cursor(const QByteArray& sql,
+                                                       const std::vector<FieldValue>& parameters) {
+    auto statement = std::make_unique<fb::Statement>(readTransaction(), sql);
+    bindAll(*statement, parameters);
+    statement->open();
+    return statement;
+}
+
+RecordSet DatabaseSession::query(const QByteArray& sql, const std::vector<FieldValue>& parameters) {
+    auto statement = cursor(sql, parameters);
+    return RecordSet::fromCursor(*statement);
+}
+
+FieldValue DatabaseSession::scalar(const QByteArray& sql, const std::vector<FieldValue>& parameters) {
+    auto statement = cursor(sql, parameters);
+    return statement->fetch() ? statement->value(0) : FieldValue();
+}
+
+std::int64_t DatabaseSession::execute(const QByteArray& sql, const std::vector<FieldValue>& parameters) {
+    fb::Transaction transaction(attachment());
+    fb::Statement statement(transaction, sql);
+    bindAll(statement, parameters);
+    const auto changed = statement.execute();
+    transaction.commit();
+    return changed;
+}
+
+}  // namespace kumba

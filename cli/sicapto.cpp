@@ -1,0 +1,159 @@
+// sicapto: the command line of the SICAP generator.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+#include <exception>
+
+#include "app/Firebird.h"
+#include "app/Settings.h"
+#include "app/SuiteDatabase.h"
+#include "cli/Commands.h"
+#include "demo/DemoInstallation.h"
+
+namespace kumba::cli {
+
+int exitStatus(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::Success: return 0;
+        case Outcome::GeneratedWithWarnings: return 1;
+        case Outcome::GeneratedWithErrors: return 2;
+        case Outcome::Refused: return 3;
+        case Outcome::Failed: return 4;
+        case Outcome::Cancelled: return 130;
+    }
+    return 4;
+}
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+namespace {
+
+Outcome refuse(const QString& message) {
+    err() << message << Qt::endl;
+    return Outcome::Refused;
+}
+
+struct Command {
+    const char* name;
+    Outcome (*run)(const QStringList&);
+    const char* usage;
+};
+
+// Every command of the program, in the order the help lists them.
+const Command kCommands[] = {
+    {"bd", runBd, "bd criar ARQUIVO.FDB            cria uma base de dados vazia da suíte"},
+    {"demo", runDemo, "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração"},
+};
+
+void printUsage(QTextStream& stream) {
+    stream << "Uso: sicapto [--home PASTA] COMANDO [opções]\n\nComandos:\n";
+    for (const Command& c : kCommands) stream << "  " << QString::fromUtf8(c.usage) << "\n";
+    stream << "\nA pasta do programa (ZEFRA.INI, LOG_TCEAL.XML) é a do executável, ou a de --home,\n"
+              "ou a da variável ZEFRA_HOME. Credenciais da base: ISC_USER e ISC_PASSWORD.\n";
+    stream.flush();
+}
+
+}  // namespace
+
+Outcome runBd(const QStringList& args) {
+    if (args.size() != 2 || args[0] != "criar") return refuse("Uso: sicapto bd criar ARQUIVO.FDB");
+    const QString file = args[1];
+    const bool remote = file.contains(':') && !QFileInfo(file).isAbsolute();
+    if (!remote) {
+        const QFileInfo info(file);
+        if (!info.absoluteDir().exists())
+            return refuse("A pasta " + info.absolutePath() + " não existe.");
+        if (info.exists()) return refuse("O arquivo " + info.absoluteFilePath() + " já existe.");
+    }
+    try {
+        createSuiteDatabase(remote ? file : QFileInfo(file).absoluteFilePath());
+    } catch (const fb::Error& e) {
+        err() << "Não foi possível criar a base de dados " << file << ":\n" << e.message() << Qt::endl;
+        return Outcome::Failed;
+    }
+    out() << "Base de dados criada: " << file << Qt::endl;
+    return Outcome::Success;
+}
+
+Outcome runDemo(const QStringList& args) {
+    demo::DemoOptions options;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto number = [&](const QString& name, int& target) {
+            bool ok = false;
+            if (i + 1 < args.size()) target = args[++i].toInt(&ok);
+            if (!ok) throw std::invalid_argument(("A opção " + name + " exige um número inteiro.").toStdString());
+        };
+        if (a == "--ano") {
+            number(a, options.year);
+        } else if (a == "--escala") {
+            number(a, options.scale);
+        } else if (a.startsWith('-')) {
+            return refuse("Opção desconhecida: " + a);
+        } else if (options.folder.isEmpty()) {
+            options.folder = a;
+        } else {
+            return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
+        }
+    }
+    if (options.folder.isEmpty()) return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
+    const QString ini = demo::createDemoInstallation(options, [](const QString& line) {
+        err() << line << Qt::endl;
+    });
+    out() << "Instalação de demonstração pronta: " << ini << Qt::endl;
+    out() << "Use: sicapto --home " << QFileInfo(ini).absolutePath() << " ..." << Qt::endl;
+    return Outcome::Success;
+}
+
+int run(const QStringList& arguments) {
+    QStringList args = arguments.mid(1);
+    while (!args.isEmpty() && args[0].startsWith("--")) {
+        if (args[0] == "--home" && args.size() >= 2) {
+            if (!QFileInfo(args[1]).isDir())
+                return exitStatus(refuse("A pasta do programa não existe: " + args[1]));
+            setProgramFolder(args[1]);
+            args = args.mid(2);
+        } else if (args[0] == "--help") {
+            printUsage(out());
+            return 0;
+        } else {
+            return exitStatus(refuse("Opção desconhecida: " + args[0]));
+        }
+    }
+    if (args.isEmpty()) {
+        printUsage(err());
+        return exitStatus(Outcome::Refused);
+    }
+    for (const Command& c : kCommands) {
+        if (args[0] == QLatin1String(c.name)) {
+            try {
+                return exitStatus(c.run(args.mid(1)));
+            } catch (const std::invalid_argument& e) {
+                return exitStatus(refuse(QString::fromUtf8(e.what())));
+            } catch (const fb::Error& e) {
+                err() << "Erro na base de dados:\n" << e.message() << Qt::endl;
+            } catch (const std::exception& e) {
+                err() << QString::fromUtf8(e.what()) << Qt::endl;
+            }
+            return exitStatus(Outcome::Failed);
+        }
+    }
+    return exitStatus(refuse("Comando desconhecido: " + args[0] + " (veja sicapto --help)"));
+}
+
+}  // namespace kumba::cli
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    return kumba::cli::run(app.arguments());
+}
