@@ -1,0 +1,133 @@
+// The database session against real databases: an embedded one made by "sicapto bd
+// criar", and one served by the Firebird server on localhost that the test script starts.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "app/DatabaseSession.h"
+#include "app/Settings.h"
+#include "app/SuiteDatabase.h"
+#include "sicap/Windows1252.h"
+#include "tests/TestSupport.h"
+
+using namespace kumba;
+
+namespace {
+
+class DatabaseSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { setProgramFolder(home.path()); }
+    void TearDown() override { setProgramFolder({}); }
+
+    // A local installation of year 2017 whose database is made by the command line.
+    QString makeLocalInstallation(const QString& extra = {}) {
+        const QString base = home.path("ZEFRA_8/DADOS/");
+        QDir().mkpath(base + "ARQ2017");
+        home.write("ZEFRA.INI", ("[ZEFRA]\r\nAno=2017\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base + "\r\n" +
+                                 extra)
+                                    .toUtf8());
+        const QString database = base + "ARQ2017/ZEFRA2017.FDB";
+        const auto created = test::runSicapto({"bd", "criar", database});
+        EXPECT_EQ(created.exitCode, 0) << created.err.toStdString();
+        return database;
+    }
+
+    test::TempFolder home;
+};
+
+}  // namespace
+
+TEST_F(DatabaseSessionTest, OpensTheYearDatabaseOfTheSettingsAndReadsAndWrites) {
+    const QString database = makeLocalInstallation();
+    EXPECT_EQ(DatabaseSession::databaseFromSettings(), database);
+
+    DatabaseSession session;
+    session.open();
+    ASSERT_TRUE(session.isOpen());
+    const QByteArray name = toWindows1252(u"PREFEITURA DE SÃO JOÃO D'ALIANÇA");
+    EXPECT_EQ(session.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, TRAVADIARIO) VALUES (?, ?, ?, ?)",
+                              {FieldValue::integer(1), FieldValue::text(name), FieldValue::text("01234567000189"),
+                               FieldValue::date(QDate(2017, 2, 28))}),
+              1);
+    session.refresh();
+    RecordSet rs = session.query("SELECT EMPRESA, NOME, TRAVADIARIO, CGC FROM TABEMPRESA WHERE EMPRESA = ?",
+                                 {FieldValue::integer(1)});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value("NOME").toText(), name);
+    EXPECT_EQ(rs.value("TRAVADIARIO").toText(), "28/02/2017");
+    EXPECT_EQ(rs.fields()[0].type, FieldType::Integer);
+    EXPECT_TRUE(session.scalar("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 99").isNull());
+    EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 1);
+
+    // A failed change leaves nothing behind.
+    EXPECT_THROW(session.execute("INSERT INTO TABEMPRESA (EMPRESA) VALUES (1)"), fb::Error);
+    EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 1);
+}
+
+TEST_F(DatabaseSessionTest, CommandLineRefusesToCreateOverOrOutsideAFolder) {
+    const QString database = makeLocalInstallation();
+    const auto again = test::runSicapto({"bd", "criar", database});
+    EXPECT_EQ(again.exitCode, 3);
+    EXPECT_TRUE(QString::fromUtf8(again.err).contains("já existe")) << again.err.toStdString();
+    const auto nowhere = test::runSicapto({"bd", "criar", home.path("nao/existe/X.FDB")});
+    EXPECT_EQ(nowhere.exitCode, 3);
+    EXPECT_TRUE(QString::fromUtf8(nowhere.err).contains("não existe")) << nowhere.err.toStdString();
+}
+
+TEST_F(DatabaseSessionTest, ConnectionFailuresAreMessagesForTheUser) {
+    struct Case {
+        const char* settings;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"DLL=libnao_existe_fbclient.so\r\n", "Erro na Base de Dados",
+         "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
+         "(libnao_existe_fbclient.so) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador "
+         "automático e marque a opção \"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."},
+        {"", "Erro na Base de Dados", "Não foi possível abrir a base de dados"},
+    };
+    for (const Case& c : cases) {
+        home.write("ZEFRA.INI", QByteArray("[ZEFRA]\r\nAno=2016\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=") +
+                                    home.path("vazio/").toUtf8() + "\r\n" + c.settings);
+        DatabaseSession session;
+        try {
+            session.open();
+            FAIL() << "opened";
+        } catch (const SessionError& e) {
+            EXPECT_EQ(e.title(), c.title);
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.text))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(session.isOpen());
+    }
+}
+
+TEST_F(DatabaseSessionTest, ServerModeThroughTheFirebirdServerOnLocalhost) {
+    const QString server = qEnvironmentVariable("KUMBA_TEST_FB_SERVER");
+    const QString serverDir = qEnvironmentVariable("KUMBA_TEST_FB_DIR");
+    if (server.isEmpty() || serverDir.isEmpty()) {
+        if (qEnvironmentVariable("KUMBA_ALLOW_NO_SERVER") == "1") GTEST_SKIP() << "no Firebird server";
+        FAIL() << "KUMBA_TEST_FB_SERVER/KUMBA_TEST_FB_DIR are not set: run the tests with scripts/test";
+    }
+    // The server's folders as the server sees them; the workstation path is unused here.
+    const QString base = serverDir + "/sessao-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + "/";
+    ASSERT_TRUE(QDir().mkpath(base + "ARQ2017"));
+    QFile::setPermissions(base, QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(base + "ARQ2017", QFileDevice::Permissions(0x7777));
+    home.write("ZEFRA.INI", ("[ZEFRA]\r\nAno=2017\r\nServidor=" + server + "\r\nSO_Servidor=LINUX\r\n" +
+                             "Caminho_Base_Dados=" + base + "\r\n")
+                                .toUtf8());
+    const QString database = server + ":" + base + "ARQ2017/ZEFRA2017.FDB";
+    EXPECT_EQ(DatabaseSession::databaseFromSettings(), database);
+    createSuiteDatabase(database);
+
+    DatabaseSession session;
+    session.open();
+    const QByteArray name = toWindows1252(u"CÂMARA MUNICIPAL");
+    session.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, ?)", {FieldValue::text(name)});
+    session.refresh();
+    EXPECT_EQ(session.scalar("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 2").toText(), name);
+    session.close();
+    QDir(base).removeRecursively();
+}
