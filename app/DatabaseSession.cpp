@@ -6,7 +6,9 @@
 namespace kumba {
 
 SessionError::SessionError(QString title, QString message)
-    : std::runtime_error(message.toStdString()), title_(std::move(title)), message_(std::move(message)) {}
+    : std::runtime_error(message.toStdString()),
+      title_(std::move(title)),
+      message_(std::move(message)) {}
 
 DatabaseSession::DatabaseSession() = default;
 DatabaseSession::~DatabaseSession() { close(); }
@@ -26,18 +28,20 @@ void DatabaseSession::open() {
         const QString cr = "\r";
         throw SessionError(
             "Erro na Base de Dados",
-            "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (" +
-                (library.isEmpty() ? QStringLiteral("libfbclient.so.2") : library) + ") !!! " + cr + cr +
-                "SOLUÇÃO:" + cr +
+            "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
+            "(" +
+                (library.isEmpty() ? QStringLiteral("libfbclient.so.2") : library) + ") !!! " + cr +
+                cr + "SOLUÇÃO:" + cr +
                 "Faça atualização do sistema utilizando o atualizador automático e marque a opção "
                 "\"Biblioteca para Conexão Nova\" ." +
                 cr + cr + "O Sistema será finalizado.");
     }
     const QString year = ini.read("ZEFRA", "Ano").trimmed();
     if (year.isEmpty())
-        throw SessionError("Erro na Base de Dados",
-                           "O exercício (chave Ano da seção [ZEFRA]) não está definido no arquivo " +
-                               ini.path() + ".");
+        throw SessionError(
+            "Erro na Base de Dados",
+            "O exercício (chave Ano da seção [ZEFRA]) não está definido no arquivo " + ini.path() +
+                ".");
     open(databaseFromSettings());
 }
 
@@ -51,8 +55,8 @@ void DatabaseSession::open(const QString& database) {
     try {
         attachment_ = fb::Attachment::open(params);
     } catch (const fb::Error& e) {
-        throw SessionError("Erro na Base de Dados",
-                           "Não foi possível abrir a base de dados " + database + "." + "\r" + e.message());
+        throw SessionError("Erro na Base de Dados", "Não foi possível abrir a base de dados " +
+                                                        database + "." + "\r" + e.message());
     }
     database_ = database;
 }
@@ -66,13 +70,15 @@ void DatabaseSession::close() {
 bool DatabaseSession::isOpen() const { return attachment_.isOpen(); }
 
 fb::Attachment& DatabaseSession::attachment() {
-    if (!attachment_.isOpen()) throw SessionError("Erro na Base de Dados", "A base de dados não está aberta.");
+    if (!attachment_.isOpen())
+        throw SessionError("Erro na Base de Dados", "A base de dados não está aberta.");
     return attachment_;
 }
 
 fb::Transaction& DatabaseSession::readTransaction() {
     if (!read_ || !read_->isActive())
-        read_ = std::make_unique<fb::Transaction>(attachment(), fb::Transaction::Mode::ReadCommittedReadOnly);
+        read_ = std::make_unique<fb::Transaction>(attachment(),
+                                                  fb::Transaction::Mode::ReadCommittedReadOnly);
     return *read_;
 }
 
@@ -83,7 +89,8 @@ void DatabaseSession::refresh() {
 
 namespace {
 void bindAll(fb::Statement& statement, const std::vector<FieldValue>& parameters) {
-    for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i), parameters[i]);
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        statement.bind(static_cast<int>(i), parameters[i]);
 }
 }  // namespace
 
@@ -100,12 +107,14 @@ RecordSet DatabaseSession::query(const QByteArray& sql, const std::vector<FieldV
     return RecordSet::fromCursor(*statement);
 }
 
-FieldValue DatabaseSession::scalar(const QByteArray& sql, const std::vector<FieldValue>& parameters) {
+FieldValue DatabaseSession::scalar(const QByteArray& sql,
+                                   const std::vector<FieldValue>& parameters) {
     auto statement = cursor(sql, parameters);
     return statement->fetch() ? statement->value(0) : FieldValue();
 }
 
-std::int64_t DatabaseSession::execute(const QByteArray& sql, const std::vector<FieldValue>& parameters) {
+std::int64_t DatabaseSession::execute(const QByteArray& sql,
+                                      const std::vector<FieldValue>& parameters) {
     fb::Transaction transaction(attachment());
     fb::Statement statement(transaction, sql);
     bindAll(statement, parameters);

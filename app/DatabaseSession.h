@@ -17,18 +17,18 @@ namespace kumba {
 // The connection could not be configured or opened. message() is for the user;
 // title() is the title of the box that shows it.
 class SessionError : public std::runtime_error {
-public:
+  public:
     SessionError(QString title, QString message);
     const QString& title() const { return title_; }
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString title_;
     QString message_;
 };
 
 class DatabaseSession {
-public:
+  public:
     DatabaseSession();
     ~DatabaseSession();
 
@@ -64,7 +64,7 @@ public:
     // Runs one change in its own transaction and commits it; gives the rows changed.
     std::int64_t execute(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
 
-private:
+  private:
     QString database_;
     fb::Attachment attachment_;
     std::unique_ptr<fb::Transaction> read_;

@@ -115,7 +115,8 @@ bool RecordSet::locate(const QString& field, const FieldValue& value) {
     const auto index = static_cast<std::size_t>(requireField(field));
     const QByteArray wanted = value.toText();
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (kept(i) && rows_[i][index].isNull() == value.isNull() && rows_[i][index].toText() == wanted) {
+        if (kept(i) && rows_[i][index].isNull() == value.isNull() &&
+            rows_[i][index].toText() == wanted) {
             cursor_ = i;
             return true;
         }
@@ -156,13 +157,27 @@ RecordSet RecordSet::fromCursor(fb::Statement& statement) {
             if (v.isNull()) continue;
             FieldDef& def = records.fields_[static_cast<std::size_t>(c)];
             switch (v.kind()) {
-                case FieldValue::Kind::Integer: def.type = FieldType::Integer; break;
-                case FieldValue::Kind::Decimal: def.type = FieldType::Decimal; def.size = v.toDecimal().scale; break;
-                case FieldValue::Kind::Double: def.type = FieldType::Float; break;
-                case FieldValue::Kind::Date: def.type = FieldType::Date; break;
-                case FieldValue::Kind::Timestamp: def.type = FieldType::DateTime; break;
-                case FieldValue::Kind::Time: def.type = FieldType::Time; break;
-                default: break;
+                case FieldValue::Kind::Integer:
+                    def.type = FieldType::Integer;
+                    break;
+                case FieldValue::Kind::Decimal:
+                    def.type = FieldType::Decimal;
+                    def.size = v.toDecimal().scale;
+                    break;
+                case FieldValue::Kind::Double:
+                    def.type = FieldType::Float;
+                    break;
+                case FieldValue::Kind::Date:
+                    def.type = FieldType::Date;
+                    break;
+                case FieldValue::Kind::Timestamp:
+                    def.type = FieldType::DateTime;
+                    break;
+                case FieldValue::Kind::Time:
+                    def.type = FieldType::Time;
+                    break;
+                default:
+                    break;
             }
             break;
         }
@@ -181,8 +196,8 @@ struct TypeName {
     const char* name;
 };
 constexpr TypeName kTypeNames[] = {
-    {FieldType::String, "string"}, {FieldType::Integer, "i4"},        {FieldType::Float, "r8"},
-    {FieldType::Decimal, "fixed"}, {FieldType::Date, "date"},         {FieldType::DateTime, "dateTime"},
+    {FieldType::String, "string"}, {FieldType::Integer, "i4"}, {FieldType::Float, "r8"},
+    {FieldType::Decimal, "fixed"}, {FieldType::Date, "date"},  {FieldType::DateTime, "dateTime"},
     {FieldType::Time, "time"},
 };
 
@@ -208,7 +223,8 @@ FieldType typeFromName(const QString& name) {
 // numbers with ".".
 QString packetText(const FieldDef& def, const FieldValue& v) {
     switch (def.type) {
-        case FieldType::Date: return v.toDate().toString("yyyyMMdd");
+        case FieldType::Date:
+            return v.toDate().toString("yyyyMMdd");
         case FieldType::DateTime: {
             QDateTime dt;
             if (v.kind() == FieldValue::Kind::Timestamp) {
@@ -219,14 +235,17 @@ QString packetText(const FieldDef& def, const FieldValue& v) {
             }
             return dt.toString("yyyyMMdd'T'HH:mm:sszzz");
         }
-        default: return fromWindows1252(v.toText());
+        default:
+            return fromWindows1252(v.toText());
     }
 }
 
 FieldValue valueFromPacket(const FieldDef& def, const QString& text) {
     switch (def.type) {
-        case FieldType::Integer: return FieldValue::integer(text.toLongLong());
-        case FieldType::Float: return FieldValue::real(text.toDouble());
+        case FieldType::Integer:
+            return FieldValue::integer(text.toLongLong());
+        case FieldType::Float:
+            return FieldValue::real(text.toDouble());
         case FieldType::Decimal: {
             const QByteArray t = text.toLatin1();
             const auto dot = t.indexOf('.');
@@ -235,14 +254,18 @@ FieldValue valueFromPacket(const FieldDef& def, const QString& text) {
             digits.remove(dot < 0 ? t.size() : dot, dot < 0 ? 0 : 1);
             return FieldValue::decimal(digits.toLongLong(), scale);
         }
-        case FieldType::Date: return FieldValue::date(QDate::fromString(text.left(8), "yyyyMMdd"));
+        case FieldType::Date:
+            return FieldValue::date(QDate::fromString(text.left(8), "yyyyMMdd"));
         case FieldType::DateTime: {
             QDateTime dt = QDateTime::fromString(text.left(17), "yyyyMMdd'T'HH:mm:ss");
-            if (!dt.isValid()) dt = QDateTime(QDate::fromString(text.left(8), "yyyyMMdd"), QTime(0, 0));
+            if (!dt.isValid())
+                dt = QDateTime(QDate::fromString(text.left(8), "yyyyMMdd"), QTime(0, 0));
             return FieldValue::timestamp(dt);
         }
-        case FieldType::Time: return FieldValue::time(QTime::fromString(text.left(8), "HH:mm:ss"));
-        case FieldType::String: break;
+        case FieldType::Time:
+            return FieldValue::time(QTime::fromString(text.left(8), "HH:mm:ss"));
+        case FieldType::String:
+            break;
     }
     return FieldValue::text(toWindows1252(text));
 }
@@ -253,13 +276,27 @@ void appendEscaped(QByteArray& out, const QString& text) {
     for (const QChar ch : text) {
         const char16_t c = ch.unicode();
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\r': out += "&#13;"; break;
-            case '\n': out += "&#10;"; break;
-            case '\t': out += "&#9;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            case '\n':
+                out += "&#10;";
+                break;
+            case '\t':
+                out += "&#9;";
+                break;
             default:
                 if (c < 0x20) {
                     out += "&#" + QByteArray::number(c) + ";";
@@ -282,7 +319,9 @@ bool isValidUtf8(const QByteArray& bytes) {
 
 DataPacketResult saveDataPacket(const RecordSet& records, const QString& path) {
     QByteArray out;
-    out += "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    out +=
+        "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET "
+        "Version=\"2.0\"><METADATA><FIELDS>";
     for (const FieldDef& def : records.fields()) {
         out += "<FIELD attrname=\"";
         appendEscaped(out, def.name);
@@ -290,7 +329,8 @@ DataPacketResult saveDataPacket(const RecordSet& records, const QString& path) {
         out += typeName(def.type);
         out += "\"";
         if (def.type == FieldType::String) out += " WIDTH=\"" + QByteArray::number(def.size) + "\"";
-        if (def.type == FieldType::Decimal) out += " DECIMALS=\"" + QByteArray::number(def.size) + "\" WIDTH=\"18\"";
+        if (def.type == FieldType::Decimal)
+            out += " DECIMALS=\"" + QByteArray::number(def.size) + "\" WIDTH=\"18\"";
         out += "/>";
     }
     out += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
@@ -335,8 +375,8 @@ DataPacketResult loadDataPacket(const QString& path, RecordSet& records) {
             sawPacket = true;
         } else if (name == QLatin1String("FIELD")) {
             const auto a = xml.attributes();
-            FieldDef def{a.value("attrname").toString(), typeFromName(a.value("fieldtype").toString()),
-                         a.value("WIDTH").toInt()};
+            FieldDef def{a.value("attrname").toString(),
+                         typeFromName(a.value("fieldtype").toString()), a.value("WIDTH").toInt()};
             if (def.type == FieldType::Decimal) def.size = a.value("DECIMALS").toInt();
             loaded.addField(def);
         } else if (name == QLatin1String("ROW")) {
@@ -344,7 +384,8 @@ DataPacketResult loadDataPacket(const QString& path, RecordSet& records) {
             loaded.append();
             for (int i = 0; i < loaded.fieldCount(); ++i) {
                 const FieldDef& def = loaded.fields()[static_cast<std::size_t>(i)];
-                if (a.hasAttribute(def.name)) loaded.setValue(i, valueFromPacket(def, a.value(def.name).toString()));
+                if (a.hasAttribute(def.name))
+                    loaded.setValue(i, valueFromPacket(def, a.value(def.name).toString()));
             }
             loaded.post();
         }

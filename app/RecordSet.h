@@ -27,7 +27,7 @@ struct FieldDef {
 };
 
 class RecordSet {
-public:
+  public:
     using Row = std::vector<FieldValue>;
     using Filter = std::function<bool(const RecordSet&, const Row&)>;
 
@@ -38,7 +38,7 @@ public:
     void addField(FieldDef field);
     const std::vector<FieldDef>& fields() const { return fields_; }
     int fieldCount() const { return static_cast<int>(fields_.size()); }
-    int fieldIndex(const QString& name) const;  // case-insensitive; -1 when absent
+    int fieldIndex(const QString& name) const;    // case-insensitive; -1 when absent
     int requireField(const QString& name) const;  // throws std::out_of_range when absent
 
     // Rows: append() opens a new row (all null), set values, then post() keeps it
@@ -46,7 +46,9 @@ public:
     void append();
     void edit();
     void setValue(int field, FieldValue value);
-    void setValue(const QString& field, FieldValue value) { setValue(requireField(field), std::move(value)); }
+    void setValue(const QString& field, FieldValue value) {
+        setValue(requireField(field), std::move(value));
+    }
     void post();
     void cancel();
     void deleteCurrent();
@@ -77,7 +79,7 @@ public:
     // Every row of an open cursor, with fields named after its columns.
     static RecordSet fromCursor(fb::Statement& statement);
 
-private:
+  private:
     bool kept(std::size_t row) const;
     void skipFiltered();
 

@@ -32,7 +32,8 @@ QStringList readLines(const QString& path) {
 
 IniFile::IniFile(QString path) : path_(std::move(path)) {}
 
-QString IniFile::read(const QString& section, const QString& key, const QString& defaultValue) const {
+QString IniFile::read(const QString& section, const QString& key,
+                      const QString& defaultValue) const {
     bool inSection = false;
     for (const QString& line : readLines(path_)) {
         const QString trimmed = line.trimmed();
@@ -43,7 +44,8 @@ QString IniFile::read(const QString& section, const QString& key, const QString&
         if (!inSection || trimmed.startsWith(';')) continue;
         const auto eq = line.indexOf('=');
         if (eq < 0) continue;
-        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) return line.mid(eq + 1).trimmed();
+        if (line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).trimmed();
     }
     return defaultValue;
 }
@@ -117,7 +119,8 @@ QString findFileNoCase(const QString& folder, const QString& name) {
     if (!dir.isEmpty() && !dir.endsWith('/') && !dir.endsWith('\\')) dir += '/';
     const QString exact = dir + name;
     if (QFileInfo::exists(localPath(exact))) return exact;
-    const QStringList entries = QDir(localPath(dir.isEmpty() ? "." : dir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList entries = QDir(localPath(dir.isEmpty() ? "." : dir))
+                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
     for (const QString& entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir + entry;
     return exact;
@@ -144,7 +147,8 @@ QString LOCALIZA_INI(const QString& fileName) {
     const QString userCopy = findFileNoCase(userDir, fileName);
     if (!QFileInfo::exists(localPath(userCopy))) {
         if (!QDir().mkpath(localPath(userDir))) return programDir;
-        if (!QFile::copy(localPath(findFileNoCase(programDir, fileName)), localPath(userDir + fileName)))
+        if (!QFile::copy(localPath(findFileNoCase(programDir, fileName)),
+                         localPath(userDir + fileName)))
             return programDir;
     }
     return QFileInfo::exists(localPath(findFileNoCase(userDir, fileName))) ? userDir : programDir;
@@ -169,7 +173,8 @@ QString withSeparator(const QString& text, const QString& sep) {
 int yearNumber(const QString& year) {
     bool ok = false;
     const int y = year.trimmed().toInt(&ok);
-    if (!ok) throw std::invalid_argument(("'" + year + "' não é um valor inteiro válido").toStdString());
+    if (!ok)
+        throw std::invalid_argument(("'" + year + "' não é um valor inteiro válido").toStdString());
     return y;
 }
 
@@ -199,7 +204,9 @@ QString PASTA_SISTEMA(const QString& pathCode) {
     // Codes with an optional year suffix: BA2 is two years back, BA one year back.
     static const QRegularExpression suffixed(QStringLiteral("^(BA|DA)(\\d*)$"));
     const auto suffixMatch = suffixed.match(code);
-    auto yearsBack = [&]() { return suffixMatch.captured(2).isEmpty() ? 1 : suffixMatch.captured(2).toInt(); };
+    auto yearsBack = [&]() {
+        return suffixMatch.captured(2).isEmpty() ? 1 : suffixMatch.captured(2).toInt();
+    };
     auto previous = [&](const QString& c) -> int {
         if (c == "B2A") return 2;
         if (c == "B3A") return 3;
@@ -216,8 +223,10 @@ QString PASTA_SISTEMA(const QString& pathCode) {
             return ensureFolder(CB + "ARQ" + Y + sep + "BCK" + sep, Create::WithParents);
         if (code == "TPB" || code == "TPD")
             return ensureFolder(CB + "ARQ" + Y + sep + "TEMP" + sep, Create::OneLevel);
-        if (code == "DE") return ensureFolder(CB + "ARQ" + Y + sep + "EXPORTA" + sep, Create::WithParents);
-        if (code == "DI") return ensureFolder(CB + "ARQ" + Y + sep + "IMPORTA" + sep, Create::WithParents);
+        if (code == "DE")
+            return ensureFolder(CB + "ARQ" + Y + sep + "EXPORTA" + sep, Create::WithParents);
+        if (code == "DI")
+            return ensureFolder(CB + "ARQ" + Y + sep + "IMPORTA" + sep, Create::WithParents);
         if (code == "RTM") return ensureFolder(CB + "RTM" + sep, Create::OneLevel);
         if (code == "EXE") return withSeparator(cutAfterInstallation(CB), sep);
         return withSeparator(cutAfterInstallation(CB), sep) + "TABDEF" + sep;
@@ -226,11 +235,15 @@ QString PASTA_SISTEMA(const QString& pathCode) {
     const QString SF = key("ServidorFOTOS");
     const QString ST = key("ServidorTABDEF").isEmpty() ? S : key("ServidorTABDEF");
     const QString CF = key("Caminho_Base_Fotos");
-    const QString CT = key("Caminho_Base_Dados_TABDEF").isEmpty() ? cutAfterInstallation(CB)
-                                                                   : key("Caminho_Base_Dados_TABDEF");
+    const QString CT = key("Caminho_Base_Dados_TABDEF").isEmpty()
+                           ? cutAfterInstallation(CB)
+                           : key("Caminho_Base_Dados_TABDEF");
     const QString DS = key("Diretorio_Servidor");
-    const QString DF = key("Diretorio_Servidor_FOTOS").trimmed().isEmpty() ? DS : key("Diretorio_Servidor_FOTOS");
-    const QString DT = key("Diretorio_Servidor_TABDEF").trimmed().isEmpty() ? DS : key("Diretorio_Servidor_TABDEF");
+    const QString DF =
+        key("Diretorio_Servidor_FOTOS").trimmed().isEmpty() ? DS : key("Diretorio_Servidor_FOTOS");
+    const QString DT = key("Diretorio_Servidor_TABDEF").trimmed().isEmpty()
+                           ? DS
+                           : key("Diretorio_Servidor_TABDEF");
     const QString ws = "\\";  // workstation paths always use "\"
     auto photoDatabase = [&]() {
         const QString ext = QFileInfo(localPath(CF)).suffix().trimmed().toUpper();
@@ -238,15 +251,19 @@ QString PASTA_SISTEMA(const QString& pathCode) {
     };
 
     if (code == "D") return DS + "ARQ" + Y + ws;
-    if (code.startsWith("DA") && suffixMatch.hasMatch()) return DS + "ARQ" + year(-yearsBack()) + ws;
+    if (code.startsWith("DA") && suffixMatch.hasMatch())
+        return DS + "ARQ" + year(-yearsBack()) + ws;
     if (code == "DS") return DS + "ARQ" + year(1) + ws;
     if (code == "DF") return DF + "FOTOS" + ws;
     if (code == "B") return S + ":" + CB + "ARQ" + Y + sep;
-    if (code.startsWith("BA") && suffixMatch.hasMatch()) return S + ":" + CB + "ARQ" + year(-yearsBack()) + sep;
+    if (code.startsWith("BA") && suffixMatch.hasMatch())
+        return S + ":" + CB + "ARQ" + year(-yearsBack()) + sep;
     if (code == "BS") return S + ":" + CB + "ARQ" + year(1) + sep;
     if (previous(code)) return S + ":" + CB + "ARQ" + year(-previous(code)) + sep;
     if (code == "BF") return SF + ":" + photoDatabase();
-    if (code == "TD") return ensureFolder(withSeparator(cutAfterInstallation(DT), ws) + "TABDEF" + ws, Create::WithParents);
+    if (code == "TD")
+        return ensureFolder(withSeparator(cutAfterInstallation(DT), ws) + "TABDEF" + ws,
+                            Create::WithParents);
     if (code == "TB") return ST + ":" + withSeparator(CT, sep) + "TABDEF" + sep;
     if (code == "BK") return CB + "ARQ" + Y + sep;
     if (code == "BKF") return photoDatabase();
@@ -263,8 +280,10 @@ QString PASTA_SISTEMA(const QString& pathCode) {
         ensureFolder(DS + "ARQ" + Y + ws + "TEMP" + ws, Create::OneLevel);
         return CB + "ARQ" + Y + ws + "TEMP" + ws;
     }
-    if (code == "DE") return ensureFolder(DS + "ARQ" + Y + ws + "EXPORTA" + ws, Create::WithParents);
-    if (code == "DI") return ensureFolder(DS + "ARQ" + Y + ws + "IMPORTA" + ws, Create::WithParents);
+    if (code == "DE")
+        return ensureFolder(DS + "ARQ" + Y + ws + "EXPORTA" + ws, Create::WithParents);
+    if (code == "DI")
+        return ensureFolder(DS + "ARQ" + Y + ws + "IMPORTA" + ws, Create::WithParents);
     if (code == "RTM") return ensureFolder(DS + "RTM" + ws, Create::OneLevel);
     if (code == "EXE") return withSeparator(cutAfterInstallation(DS), ws);
     return {};

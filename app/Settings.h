@@ -12,24 +12,25 @@ namespace kumba {
 // compared without regard to case, values as text, a missing file or key gives the
 // default. Values are Windows-1252 in the file.
 class IniFile {
-public:
+  public:
     explicit IniFile(QString path);
-    QString read(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    QString read(const QString& section, const QString& key,
+                 const QString& defaultValue = {}) const;
     // Writes one value, keeping the rest of the file; false when the file cannot be written.
     bool write(const QString& section, const QString& key, const QString& value);
     const QString& path() const { return path_; }
 
-private:
+  private:
     QString path_;
 };
 
 // A folder that must exist and cannot be created.
 class FolderError : public std::runtime_error {
-public:
+  public:
     explicit FolderError(const QString& message);
     const QString& message() const { return message_; }
 
-private:
+  private:
     QString message_;
 };
 

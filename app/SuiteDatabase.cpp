@@ -37,7 +37,8 @@ void createSuiteDatabase(const QString& database) {
     fb::Attachment attachment = fb::Attachment::create(params, "WIN1252");
     // DDL must be committed before the tables are used: one transaction for all of it.
     fb::Transaction transaction(attachment);
-    for (const QByteArray& statement : suiteSchemaStatements()) fb::executeImmediate(transaction, statement);
+    for (const QByteArray& statement : suiteSchemaStatements())
+        fb::executeImmediate(transaction, statement);
     transaction.commit();
 }
 

@@ -16,12 +16,18 @@ namespace kumba::cli {
 
 int exitStatus(Outcome outcome) {
     switch (outcome) {
-        case Outcome::Success: return 0;
-        case Outcome::GeneratedWithWarnings: return 1;
-        case Outcome::GeneratedWithErrors: return 2;
-        case Outcome::Refused: return 3;
-        case Outcome::Failed: return 4;
-        case Outcome::Cancelled: return 130;
+        case Outcome::Success:
+            return 0;
+        case Outcome::GeneratedWithWarnings:
+            return 1;
+        case Outcome::GeneratedWithErrors:
+            return 2;
+        case Outcome::Refused:
+            return 3;
+        case Outcome::Failed:
+            return 4;
+        case Outcome::Cancelled:
+            return 130;
     }
     return 4;
 }
@@ -52,14 +58,16 @@ struct Command {
 // Every command of the program, in the order the help lists them.
 const Command kCommands[] = {
     {"bd", runBd, "bd criar ARQUIVO.FDB            cria uma base de dados vazia da suíte"},
-    {"demo", runDemo, "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração"},
+    {"demo", runDemo,
+     "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração"},
 };
 
 void printUsage(QTextStream& stream) {
     stream << "Uso: sicapto [--home PASTA] COMANDO [opções]\n\nComandos:\n";
     for (const Command& c : kCommands) stream << "  " << QString::fromUtf8(c.usage) << "\n";
-    stream << "\nA pasta do programa (ZEFRA.INI, LOG_TCEAL.XML) é a do executável, ou a de --home,\n"
-              "ou a da variável ZEFRA_HOME. Credenciais da base: ISC_USER e ISC_PASSWORD.\n";
+    stream
+        << "\nA pasta do programa (ZEFRA.INI, LOG_TCEAL.XML) é a do executável, ou a de --home,\n"
+           "ou a da variável ZEFRA_HOME. Credenciais da base: ISC_USER e ISC_PASSWORD.\n";
     stream.flush();
 }
 
@@ -78,7 +86,8 @@ Outcome runBd(const QStringList& args) {
     try {
         createSuiteDatabase(remote ? file : QFileInfo(file).absoluteFilePath());
     } catch (const fb::Error& e) {
-        err() << "Não foi possível criar a base de dados " << file << ":\n" << e.message() << Qt::endl;
+        err() << "Não foi possível criar a base de dados " << file << ":\n"
+              << e.message() << Qt::endl;
         return Outcome::Failed;
     }
     out() << "Base de dados criada: " << file << Qt::endl;
@@ -92,7 +101,9 @@ Outcome runDemo(const QStringList& args) {
         auto number = [&](const QString& name, int& target) {
             bool ok = false;
             if (i + 1 < args.size()) target = args[++i].toInt(&ok);
-            if (!ok) throw std::invalid_argument(("A opção " + name + " exige um número inteiro.").toStdString());
+            if (!ok)
+                throw std::invalid_argument(
+                    ("A opção " + name + " exige um número inteiro.").toStdString());
         };
         if (a == "--ano") {
             number(a, options.year);
@@ -106,10 +117,10 @@ Outcome runDemo(const QStringList& args) {
             return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
         }
     }
-    if (options.folder.isEmpty()) return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
-    const QString ini = demo::createDemoInstallation(options, [](const QString& line) {
-        err() << line << Qt::endl;
-    });
+    if (options.folder.isEmpty())
+        return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
+    const QString ini = demo::createDemoInstallation(
+        options, [](const QString& line) { err() << line << Qt::endl; });
     out() << "Instalação de demonstração pronta: " << ini << Qt::endl;
     out() << "Use: sicapto --home " << QFileInfo(ini).absolutePath() << " ..." << Qt::endl;
     return Outcome::Success;

@@ -9,7 +9,9 @@ namespace kumba::demo {
 
 namespace {
 
-FieldValue text(const char* utf8) { return FieldValue::text(toWindows1252(QString::fromUtf8(utf8))); }
+FieldValue text(const char* utf8) {
+    return FieldValue::text(toWindows1252(QString::fromUtf8(utf8)));
+}
 
 struct DemoEntity {
     int number;
@@ -30,10 +32,12 @@ void fillEntities(DemoContext& context) {
     for (const DemoEntity& e : kEntities) {
         const QByteArray cnpj = cnpjFromBase(e.cnpjBase);
         context.exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, TIPO) VALUES (?, ?, ?, ?)",
-                     {FieldValue::integer(e.number), text(e.name), FieldValue::text(cnpj), FieldValue::text(e.type)});
+                     {FieldValue::integer(e.number), text(e.name), FieldValue::text(cnpj),
+                      FieldValue::text(e.type)});
     }
-    context.exec("INSERT INTO CADCLI (EMPRESA, MEXER, CLNT1, BLOQBANCO) VALUES (1, ?, ?, 'N')",
-                 {FieldValue::integer(context.year), text("MUNICÍPIO DE SÃO JOÃO DAS PALMEIRAS - TO")});
+    context.exec(
+        "INSERT INTO CADCLI (EMPRESA, MEXER, CLNT1, BLOQBANCO) VALUES (1, ?, ?, 'N')",
+        {FieldValue::integer(context.year), text("MUNICÍPIO DE SÃO JOÃO DAS PALMEIRAS - TO")});
 }
 
 void fillJournal(DemoContext& context) {
@@ -42,9 +46,15 @@ void fillJournal(DemoContext& context) {
         const char* grupo;
     };
     static constexpr std::array<Account, 10> kAccounts{{
-        {"11111011900000000", "P"}, {"11111021000000000", "P"}, {"11211010100000000", "P"},
-        {"21311010100000000", "P"}, {"52110000000000000", "O"}, {"62110000000000000", "O"},
-        {"62130100000000000", "O"}, {"62210000000000000", "O"}, {"52292010100000000", "O"},
+        {"11111011900000000", "P"},
+        {"11111021000000000", "P"},
+        {"11211010100000000", "P"},
+        {"21311010100000000", "P"},
+        {"52110000000000000", "O"},
+        {"62110000000000000", "O"},
+        {"62130100000000000", "O"},
+        {"62210000000000000", "O"},
+        {"52292010100000000", "O"},
         {"72110000000000000", "C"},
     }};
     for (const Account& a : kAccounts)
@@ -52,12 +62,16 @@ void fillJournal(DemoContext& context) {
                      {FieldValue::text(a.balco), FieldValue::text(a.grupo)});
 
     static constexpr std::array<const char*, 5> kTexts{{
-        "Arrecadação de receita do mês", "Empenho de despesa com manutenção", "Liquidação de serviços prestados",
-        "Pagamento a fornecedor", "Transferência financeira à Câmara",
+        "Arrecadação de receita do mês",
+        "Empenho de despesa com manutenção",
+        "Liquidação de serviços prestados",
+        "Pagamento a fornecedor",
+        "Transferência financeira à Câmara",
     }};
-    fb::Statement insert(context.transaction,
-                         "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, EVENTO, CHAVE, BALCO, DEBIT, CREDI, "
-                         "DISCRI, UG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    fb::Statement insert(
+        context.transaction,
+        "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, EVENTO, CHAVE, BALCO, DEBIT, CREDI, "
+        "DISCRI, UG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     const int lines = 10000 * context.scale;
     std::uniform_int_distribution<int> dayOfYear(0, QDate(context.year, 12, 31).dayOfYear() - 1);
     std::uniform_int_distribution<int> account(0, static_cast<int>(kAccounts.size()) - 1);
@@ -76,7 +90,8 @@ void fillJournal(DemoContext& context) {
             insert.bind(2, FieldValue::date(day));
             insert.bind(3, FieldValue::integer(100 + ie));
             insert.bind(4, FieldValue::text(QByteArray::number(i / 2)));
-            insert.bind(5, FieldValue::text(kAccounts[static_cast<std::size_t>(account(context.random))].balco));
+            insert.bind(5, FieldValue::text(
+                               kAccounts[static_cast<std::size_t>(account(context.random))].balco));
             insert.bind(6, side == 0 ? FieldValue::decimal(amount, 2) : FieldValue::decimal(0, 2));
             insert.bind(7, side == 1 ? FieldValue::decimal(amount, 2) : FieldValue::decimal(0, 2));
             insert.bind(8, discri);

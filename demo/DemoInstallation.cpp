@@ -34,7 +34,8 @@ void writeText(const QString& path, const QString& text) {
 
 void DemoContext::exec(const QByteArray& sql, const std::vector<FieldValue>& parameters) {
     fb::Statement statement(transaction, sql);
-    for (std::size_t i = 0; i < parameters.size(); ++i) statement.bind(static_cast<int>(i), parameters[i]);
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        statement.bind(static_cast<int>(i), parameters[i]);
     statement.execute();
 }
 
@@ -67,7 +68,8 @@ QString createDemoInstallation(const DemoOptions& options,
         throw std::runtime_error("A escala da demonstração deve estar entre 1 e 1000.");
     QDir root(options.folder);
     if (!root.exists() && !QDir().mkpath(options.folder))
-        throw std::runtime_error(("Não foi possível criar a pasta " + options.folder).toStdString());
+        throw std::runtime_error(
+            ("Não foi possível criar a pasta " + options.folder).toStdString());
     const QString base = root.absolutePath() + "/ZEFRA_8/DADOS/";
     const QString year = QString::number(options.year);
     const QString yearFolder = base + "ARQ" + year + "/";
@@ -82,7 +84,8 @@ QString createDemoInstallation(const DemoOptions& options,
                                      .toStdString());
 
     const QString ini = root.absolutePath() + "/ZEFRA.INI";
-    writeText(ini, "[ZEFRA]\r\nAno=" + year + "\r\nServidor=\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base +
+    writeText(ini, "[ZEFRA]\r\nAno=" + year +
+                       "\r\nServidor=\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base +
                        "\r\nTERMINAL_SERVICES=N\r\n");
 
     say("Criando a base de dados " + database);
@@ -97,7 +100,8 @@ QString createDemoInstallation(const DemoOptions& options,
     for (const Contributor& contributor : kContributors) {
         say(QString("Preenchendo: ") + QString::fromUtf8(contributor.name));
         fb::Transaction transaction(attachment);
-        DemoContext context{transaction, options.year, options.scale, yearFolder, tabdef, random, progress};
+        DemoContext context{transaction, options.year, options.scale, yearFolder,
+                            tabdef,      random,       progress};
         contributor.fill(context);
         transaction.commit();
     }

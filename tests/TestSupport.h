@@ -9,13 +9,13 @@ namespace kumba::test {
 
 // A fresh temporary folder per test; removed at the end unless KUMBA_KEEP_TEST_FILES is set.
 class TempFolder {
-public:
+  public:
     TempFolder();
     QString path(const QString& name = {}) const;  // folder + "/" + name
     void write(const QString& name, const QByteArray& bytes) const;
     QByteArray read(const QString& name) const;
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 

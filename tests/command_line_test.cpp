@@ -20,11 +20,13 @@ TEST(CommandLineTest, BadArgumentsAreRefusedWithAMessage) {
     const Case cases[] = {
         {{}, "Uso: sicapto"},
         {{"voar"}, "Comando desconhecido: voar"},
-        {{"--home", folder.path("nao-existe"), "demo", folder.path("x")}, "A pasta do programa não existe"},
+        {{"--home", folder.path("nao-existe"), "demo", folder.path("x")},
+         "A pasta do programa não existe"},
         {{"bd"}, "Uso: sicapto bd criar"},
         {{"demo"}, "Uso: sicapto demo"},
         {{"demo", folder.path("d"), "--ano", "dois"}, "A opção --ano exige um número inteiro."},
-        {{"demo", folder.path("d"), "--ano", "1900"}, "O exercício da demonstração deve estar entre"},
+        {{"demo", folder.path("d"), "--ano", "1900"},
+         "O exercício da demonstração deve estar entre"},
         {{"demo", folder.path("d"), "--escala", "0"}, "A escala da demonstração deve estar entre"},
         {{"demo", folder.path("d"), "--cor"}, "Opção desconhecida: --cor"},
     };

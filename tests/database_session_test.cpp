@@ -16,7 +16,7 @@ using namespace kumba;
 namespace {
 
 class DatabaseSessionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { setProgramFolder(home.path()); }
     void TearDown() override { setProgramFolder({}); }
 
@@ -24,8 +24,8 @@ protected:
     QString makeLocalInstallation(const QString& extra = {}) {
         const QString base = home.path("ZEFRA_8/DADOS/");
         QDir().mkpath(base + "ARQ2017");
-        home.write("ZEFRA.INI", ("[ZEFRA]\r\nAno=2017\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" + base + "\r\n" +
-                                 extra)
+        home.write("ZEFRA.INI", ("[ZEFRA]\r\nAno=2017\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=" +
+                                 base + "\r\n" + extra)
                                     .toUtf8());
         const QString database = base + "ARQ2017/ZEFRA2017.FDB";
         const auto created = test::runSicapto({"bd", "criar", database});
@@ -46,13 +46,15 @@ TEST_F(DatabaseSessionTest, OpensTheYearDatabaseOfTheSettingsAndReadsAndWrites) 
     session.open();
     ASSERT_TRUE(session.isOpen());
     const QByteArray name = toWindows1252(u"PREFEITURA DE SÃO JOÃO D'ALIANÇA");
-    EXPECT_EQ(session.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, TRAVADIARIO) VALUES (?, ?, ?, ?)",
-                              {FieldValue::integer(1), FieldValue::text(name), FieldValue::text("01234567000189"),
-                               FieldValue::date(QDate(2017, 2, 28))}),
+    EXPECT_EQ(session.execute(
+                  "INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, TRAVADIARIO) VALUES (?, ?, ?, ?)",
+                  {FieldValue::integer(1), FieldValue::text(name),
+                   FieldValue::text("01234567000189"), FieldValue::date(QDate(2017, 2, 28))}),
               1);
     session.refresh();
-    RecordSet rs = session.query("SELECT EMPRESA, NOME, TRAVADIARIO, CGC FROM TABEMPRESA WHERE EMPRESA = ?",
-                                 {FieldValue::integer(1)});
+    RecordSet rs =
+        session.query("SELECT EMPRESA, NOME, TRAVADIARIO, CGC FROM TABEMPRESA WHERE EMPRESA = ?",
+                      {FieldValue::integer(1)});
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value("NOME").toText(), name);
     EXPECT_EQ(rs.value("TRAVADIARIO").toText(), "28/02/2017");
@@ -84,20 +86,24 @@ TEST_F(DatabaseSessionTest, ConnectionFailuresAreMessagesForTheUser) {
     const Case cases[] = {
         {"DLL=libnao_existe_fbclient.so\r\n", "Erro na Base de Dados",
          "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
-         "(libnao_existe_fbclient.so) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador "
-         "automático e marque a opção \"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."},
+         "(libnao_existe_fbclient.so) !!! \r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o "
+         "atualizador "
+         "automático e marque a opção \"Biblioteca para Conexão Nova\" .\r\rO Sistema será "
+         "finalizado."},
         {"", "Erro na Base de Dados", "Não foi possível abrir a base de dados"},
     };
     for (const Case& c : cases) {
-        home.write("ZEFRA.INI", QByteArray("[ZEFRA]\r\nAno=2016\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=") +
-                                    home.path("vazio/").toUtf8() + "\r\n" + c.settings);
+        home.write("ZEFRA.INI",
+                   QByteArray("[ZEFRA]\r\nAno=2016\r\nSO_Servidor=LINUX\r\nCaminho_Base_Dados=") +
+                       home.path("vazio/").toUtf8() + "\r\n" + c.settings);
         DatabaseSession session;
         try {
             session.open();
             FAIL() << "opened";
         } catch (const SessionError& e) {
             EXPECT_EQ(e.title(), c.title);
-            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.text))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.text)))
+                << e.message().toStdString();
         }
         EXPECT_FALSE(session.isOpen());
     }
@@ -107,16 +113,19 @@ TEST_F(DatabaseSessionTest, ServerModeThroughTheFirebirdServerOnLocalhost) {
     const QString server = qEnvironmentVariable("KUMBA_TEST_FB_SERVER");
     const QString serverDir = qEnvironmentVariable("KUMBA_TEST_FB_DIR");
     if (server.isEmpty() || serverDir.isEmpty()) {
-        if (qEnvironmentVariable("KUMBA_ALLOW_NO_SERVER") == "1") GTEST_SKIP() << "no Firebird server";
-        FAIL() << "KUMBA_TEST_FB_SERVER/KUMBA_TEST_FB_DIR are not set: run the tests with scripts/test";
+        if (qEnvironmentVariable("KUMBA_ALLOW_NO_SERVER") == "1")
+            GTEST_SKIP() << "no Firebird server";
+        FAIL() << "KUMBA_TEST_FB_SERVER/KUMBA_TEST_FB_DIR are not set: run the tests with "
+                  "scripts/test";
     }
     // The server's folders as the server sees them; the workstation path is unused here.
-    const QString base = serverDir + "/sessao-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + "/";
+    const QString base =
+        serverDir + "/sessao-" + QString::number(QDateTime::currentMSecsSinceEpoch()) + "/";
     ASSERT_TRUE(QDir().mkpath(base + "ARQ2017"));
     QFile::setPermissions(base, QFileDevice::Permissions(0x7777));
     QFile::setPermissions(base + "ARQ2017", QFileDevice::Permissions(0x7777));
-    home.write("ZEFRA.INI", ("[ZEFRA]\r\nAno=2017\r\nServidor=" + server + "\r\nSO_Servidor=LINUX\r\n" +
-                             "Caminho_Base_Dados=" + base + "\r\n")
+    home.write("ZEFRA.INI", ("[ZEFRA]\r\nAno=2017\r\nServidor=" + server +
+                             "\r\nSO_Servidor=LINUX\r\n" + "Caminho_Base_Dados=" + base + "\r\n")
                                 .toUtf8());
     const QString database = server + ":" + base + "ARQ2017/ZEFRA2017.FDB";
     EXPECT_EQ(DatabaseSession::databaseFromSettings(), database);
@@ -125,7 +134,8 @@ TEST_F(DatabaseSessionTest, ServerModeThroughTheFirebirdServerOnLocalhost) {
     DatabaseSession session;
     session.open();
     const QByteArray name = toWindows1252(u"CÂMARA MUNICIPAL");
-    session.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, ?)", {FieldValue::text(name)});
+    session.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, ?)",
+                    {FieldValue::text(name)});
     session.refresh();
     EXPECT_EQ(session.scalar("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 2").toText(), name);
     session.close();

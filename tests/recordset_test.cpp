@@ -1,10 +1,11 @@
 // The in-memory record set and its data-packet files.
 
+#include "app/RecordSet.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/RecordSet.h"
 #include "sicap/Windows1252.h"
 #include "tests/TestSupport.h"
 
@@ -20,7 +21,8 @@ RecordSet errorLog() {
                    {"PROBLEMA", FieldType::String, 255},
                    {"CORRECAO", FieldType::String, 255}});
     const char* rows[][4] = {
-        {"Empenho.xml", "Impeditivo", "Credor sem CPF/CNPJ: \"José\" & <Cia>", "Corrija no módulo Compras"},
+        {"Empenho.xml", "Impeditivo", "Credor sem CPF/CNPJ: \"José\" & <Cia>",
+         "Corrija no módulo Compras"},
         {"Receita.xml", "Indicativo", "Conta 1.1.1 sem vínculo", ""},
         {"Orgao.xml", "Impeditivo", "Linha 1\r\nLinha 2", "Ação"},
     };
@@ -73,7 +75,8 @@ TEST(RecordSetTest, DataPacketRoundTripKeepsEveryTypeAndOddCharacters) {
     records.setValue("QTDE", FieldValue::integer(-42));
     records.setValue("VALOR", FieldValue::decimal(1234567890123, 2));
     records.setValue("DATA", FieldValue::date(QDate(2016, 2, 29)));
-    records.setValue("QUANDO", FieldValue::timestamp(QDateTime(QDate(2017, 12, 31), QTime(23, 59, 58))));
+    records.setValue("QUANDO",
+                     FieldValue::timestamp(QDateTime(QDate(2017, 12, 31), QTime(23, 59, 58))));
     records.post();
 
     test::TempFolder folder;
@@ -99,19 +102,24 @@ TEST(RecordSetTest, DataPacketRoundTripKeepsEveryTypeAndOddCharacters) {
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" standalone=\"yes\"?>"));
     EXPECT_TRUE(bytes.contains("<DATAPACKET Version=\"2.0\">"));
     EXPECT_TRUE(bytes.contains("<FIELD attrname=\"ARQUIVO\" fieldtype=\"string\" WIDTH=\"100\"/>"));
-    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
     EXPECT_TRUE(bytes.contains("m&#243;dulo"));
 }
 
 TEST(RecordSetTest, HandWrittenPacketWithAccentsInEitherEncoding) {
-    const QByteArray utf8 = QString::fromUtf8(
-        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-        "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"9\"/>"
-        "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"200\"/>"
-        "<FIELD attrname=\"NIVEL\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
-        "<ROW CODIGO=\"001000000\" DESCRICAO=\"Recursos Ordinários &amp; Próprios\" NIVEL=\"1\"/>"
-        "<ROW CODIGO=\"002\" DESCRICAO=\"Educação &#8211; FUNDEB\"/>"
-        "</ROWDATA></DATAPACKET>").toUtf8();
+    const QByteArray utf8 =
+        QString::fromUtf8(
+            "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET "
+            "Version=\"2.0\"><METADATA><FIELDS>"
+            "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" WIDTH=\"9\"/>"
+            "<FIELD attrname=\"DESCRICAO\" fieldtype=\"string\" WIDTH=\"200\"/>"
+            "<FIELD attrname=\"NIVEL\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
+            "<ROW CODIGO=\"001000000\" DESCRICAO=\"Recursos Ordinários &amp; Próprios\" "
+            "NIVEL=\"1\"/>"
+            "<ROW CODIGO=\"002\" DESCRICAO=\"Educação &#8211; FUNDEB\"/>"
+            "</ROWDATA></DATAPACKET>")
+            .toUtf8();
     test::TempFolder folder;
     folder.write("utf8.xml", utf8);
     folder.write("ansi.xml", toWindows1252(QString::fromUtf8(utf8)));

@@ -1,12 +1,13 @@
 // Settings file rules, the settings file's location and the installation folders of the
 // path codes, in server and local mode.
 
+#include "app/Settings.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/Settings.h"
 #include "tests/TestSupport.h"
 
 using namespace kumba;
@@ -14,7 +15,7 @@ using namespace kumba;
 namespace {
 
 class SettingsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         setProgramFolder(home.path());
         qunsetenv("APPDATA");
@@ -74,7 +75,8 @@ TEST_F(SettingsTest, ServerModePathCodes) {
     settings(
         "[ZEFRA]\nAno=2017\nServidor=srv\nSO_Servidor=LINUX\nServidorFOTOS=fotos\n"
         "Caminho_Base_Dados=/dados/ZEFRA_8/\nCaminho_Base_Fotos=/fotos/\n"
-        "Diretorio_Servidor=" + home.path("inst").replace('/', '\\') + "\\\n");
+        "Diretorio_Servidor=" +
+        home.path("inst").replace('/', '\\') + "\\\n");
     const QString ds = home.path("inst").replace('/', '\\') + "\\";
     const QString cases[][2] = {
         {"B", "srv:/dados/ZEFRA_8/ARQ2017/"},
@@ -106,9 +108,12 @@ TEST_F(SettingsTest, ServerModePathCodes) {
 
 TEST_F(SettingsTest, ServerModeWorkstationFoldersAreCreatedAndCutAfterTheInstallationWord) {
     const QString ws = home.path("x/zefra_8/cidades/x").replace('/', '\\') + "\\";
-    settings("[ZEFRA]\nAno=2017\nServidor=srv\nCaminho_Base_Dados=C:\\ZEFRA_8\\CIDADES\\\n"
-             "Diretorio_Servidor_TABDEF=" + ws + "\nDiretorio_Servidor=" + ws + "\n"
-             "Caminho_Base_Fotos=C:\\F\\FOTOS.fdb \n");
+    settings(
+        "[ZEFRA]\nAno=2017\nServidor=srv\nCaminho_Base_Dados=C:\\ZEFRA_8\\CIDADES\\\n"
+        "Diretorio_Servidor_TABDEF=" +
+        ws + "\nDiretorio_Servidor=" + ws +
+        "\n"
+        "Caminho_Base_Fotos=C:\\F\\FOTOS.fdb \n");
     const QString expectedTd = home.path("x/ZEFRA_8/TABDEF").replace('/', '\\') + "\\";
     EXPECT_EQ(PASTA_SISTEMA("TD"), expectedTd);
     EXPECT_TRUE(QFileInfo(localPath(expectedTd)).isDir());
@@ -122,13 +127,19 @@ TEST_F(SettingsTest, ServerModeWorkstationFoldersAreCreatedAndCutAfterTheInstall
 }
 
 TEST_F(SettingsTest, LocalModePathCodes) {
-    const QString cb = home.path("zefra_8/cidades/") ;
+    const QString cb = home.path("zefra_8/cidades/");
     settings("[ZEFRA]\nAno=2017\nSO_Servidor=LINUX\nCaminho_Base_Dados=" + cb + "\n");
     const QString root = home.path("ZEFRA_8/");
     const QString cases[][2] = {
-        {"B", cb + "ARQ2017/"},       {"D", cb + "ARQ2017/"},        {"BK", cb + "ARQ2017/"},
-        {"DA", cb + "ARQ2016/"},      {"ba2", cb + "ARQ2015/"},      {"B3A", cb + "ARQ2014/"},
-        {"AP", cb},                   {"EXE", root},                 {"TD", root + "TABDEF/"},
+        {"B", cb + "ARQ2017/"},
+        {"D", cb + "ARQ2017/"},
+        {"BK", cb + "ARQ2017/"},
+        {"DA", cb + "ARQ2016/"},
+        {"ba2", cb + "ARQ2015/"},
+        {"B3A", cb + "ARQ2014/"},
+        {"AP", cb},
+        {"EXE", root},
+        {"TD", root + "TABDEF/"},
         {"QUALQUER", root + "TABDEF/"},
     };
     for (const auto& c : cases) EXPECT_EQ(PASTA_SISTEMA(c[0]), c[1]) << c[0].toStdString();
