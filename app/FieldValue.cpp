@@ -145,7 +145,7 @@ QByteArray doubleText(double v) {
 }
 
 // Reads "[-+]digits[.,digits]" (blanks around allowed) as an exact decimal.
-bool parseDecimal(QByteArrayView text, Decimal& out) {
+bool parsePlainDecimal(QByteArrayView text, Decimal& out) {
     text = text.trimmed();
     if (text.isEmpty()) return false;
     qsizetype i = 0;
@@ -182,6 +182,15 @@ bool parseDecimal(QByteArrayView text, Decimal& out) {
     out.units = negative ? -static_cast<std::int64_t>(units) : static_cast<std::int64_t>(units);
     out.scale = scale;
     return true;
+}
+
+bool parseDecimal(QByteArrayView text, Decimal& out) {
+    if (text.contains(',') && text.contains('.')) {
+        QByteArray plain = text.toByteArray();
+        plain.replace(".", "");
+        return parsePlainDecimal(plain, out);
+    }
+    return parsePlainDecimal(text, out);
 }
 
 std::int64_t roundToInt(double v) {
@@ -234,6 +243,8 @@ QTime parseTime(QByteArrayView text) {
 }
 
 }  // namespace
+
+bool Decimal::parse(QByteArrayView text, Decimal& out) { return parseDecimal(text, out); }
 
 QByteArray Decimal::toText() const {
     QByteArray out;
@@ -300,7 +311,7 @@ std::int64_t FieldValue::toInt() const {
             Decimal d;
             if (parseDecimal(t, d)) return decimalToInt(d);
             bool ok = false;
-            const double v = t.trimmed().replace(',', '.').toDouble(&ok);
+            const double v = t.trimmed().toDouble(&ok);
             return ok ? roundToInt(v) : 0;
         }
         default:
@@ -317,8 +328,11 @@ double FieldValue::toDouble() const {
         case Kind::Double:
             return std::get<double>(data_);
         case Kind::Text: {
+            const QByteArray& t = std::get<QByteArray>(data_);
+            Decimal d;
+            if (parseDecimal(t, d)) return decimalToDouble(d);
             bool ok = false;
-            const double v = std::get<QByteArray>(data_).trimmed().replace(',', '.').toDouble(&ok);
+            const double v = t.trimmed().toDouble(&ok);  // "1e-3" and the like
             return ok ? v : 0.0;
         }
         default:
@@ -367,8 +381,12 @@ QTime FieldValue::toTime() const {
             return std::get<QTime>(data_);
         case Kind::Timestamp:
             return std::get<QDateTime>(data_).time();
-        case Kind::Text:
-            return parseTime(std::get<QByteArray>(data_));
+        case Kind::Text: {
+            // "hh:mm:ss", or the time of "dd/mm/yyyy hh:mm:ss".
+            const QByteArrayView t = QByteArrayView(std::get<QByteArray>(data_)).trimmed();
+            const qsizetype blank = t.indexOf(' ');
+            return parseTime(blank < 0 ? t : t.sliced(blank + 1));
+        }
         default:
             return {};
     }

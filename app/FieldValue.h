@@ -17,6 +17,9 @@ struct Decimal {
 
     // Plain decimal text with "." as separator and exactly `scale` decimals ("-12.3400").
     QByteArray toText() const;
+    // Reads "[-+]digits[.digits]" ("," also taken as the separator; with both, "." groups
+    // thousands: "1.234,56"); blanks around are allowed. False when the text is not one.
+    static bool parse(QByteArrayView text, Decimal& out);
     bool operator==(const Decimal&) const = default;
 };
 

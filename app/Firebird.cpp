@@ -615,6 +615,40 @@ void Statement::bind(int index, const FieldValue& value) {
         std::memcpy(p.slot, &units, sizeof units);
     };
 
+    // A text for a number or a date is read here when it is in the program's own forms
+    // ("1234,56", "31/12/2017"), which the database would misread or refuse; any other
+    // text goes as it is and the database converts it or says why it cannot.
+    if (value.kind() == FieldValue::Kind::Text) {
+        const QByteArray& t = *value.textPtr();
+        switch (described) {
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64:
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT: {
+                Decimal dec;
+                if (Decimal::parse(t, dec))
+                    return bind(index, FieldValue::decimal(dec.units, dec.scale));
+                break;
+            }
+            case SQL_TYPE_DATE:
+                if (const QDate d = value.toDate(); d.isValid())
+                    return bind(index, FieldValue::date(d));
+                break;
+            case SQL_TIMESTAMP:
+                if (const QDateTime dt = value.toDateTime(); dt.isValid())
+                    return bind(index, FieldValue::timestamp(dt));
+                break;
+            case SQL_TYPE_TIME:
+                if (const QTime tm = value.toTime(); tm.isValid())
+                    return bind(index, FieldValue::time(tm));
+                break;
+            default:
+                break;
+        }
+    }
+
     switch (value.kind()) {
         case FieldValue::Kind::Null:
             p.indicator = -1;
