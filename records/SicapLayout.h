@@ -2,10 +2,12 @@
 
 // The layouts of the SICAP files: for each file its name and its fields in order, each
 // with the element it is written as, its type and size. Generators fill records by
-// field; the writer writes them; checkLayout() verifies a written file against one.
+// field; the writer writes them; checkSicapFile() verifies a written file against one.
+// The layouts themselves are listed in records/SicapLayouts.cpp.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace kumba {
@@ -28,16 +30,19 @@ struct SicapLayout {
 
 // One record of a SICAP file: one value (Windows-1252 bytes) per layout field.
 class SicapRecord {
-public:
+  public:
     explicit SicapRecord(const SicapLayout& layout);
     const SicapLayout& layout() const { return *layout_; }
-    void set(int field, QByteArray value) { values_[static_cast<std::size_t>(field)] = std::move(value); }
-    void set(QByteArrayView fieldName, QByteArray value);  // throws std::out_of_range for an unknown field
+    void set(int field, QByteArray value) {
+        values_[static_cast<std::size_t>(field)] = std::move(value);
+    }
+    // By field name; an unknown name throws std::out_of_range.
+    void set(QByteArrayView fieldName, QByteArray value);
     const QByteArray& value(int field) const { return values_[static_cast<std::size_t>(field)]; }
     const QByteArray& value(QByteArrayView fieldName) const;
     void clear();
 
-private:
+  private:
     const SicapLayout* layout_;
     std::vector<QByteArray> values_;
 };
@@ -46,8 +51,10 @@ private:
 const SicapLayout* sicapLayout(const QString& fileName);
 const std::vector<const SicapLayout*>& allSicapLayouts();
 
-// Checks a written SICAP file against its layout: envelope, record element, element
-// order and sizes. Returns the problems found (empty when the file conforms).
+// Checks a written SICAP file against its layout: envelope, CR LF line ends, record
+// element, element order (an Empenho may leave out dataContrato), text sizes and integer
+// digits. Returns the problems found, in Portuguese (empty when the file conforms); past
+// the first hundred only their number is given.
 QStringList checkSicapFile(const QString& path, const SicapLayout& layout);
 
 }  // namespace kumba

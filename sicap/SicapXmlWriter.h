@@ -11,6 +11,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "records/SicapLayout.h"
 
@@ -22,12 +23,12 @@ enum class WriteStatus { Written, Cancelled, Failed };
 
 struct WriteResult {
     WriteStatus status = WriteStatus::Failed;
-    QString message;  // for Failed: the message shown to the user
+    QString message;     // for Failed: the message shown to the user
     qint64 records = 0;  // records written
 };
 
 class SicapXmlWriter {
-public:
+  public:
     // folder ends with a separator; the file is folder + fileName.
     SicapXmlWriter(QString folder, QString fileName, const std::atomic_bool* cancel = nullptr);
     ~SicapXmlWriter();  // an unfinished file is removed
@@ -36,15 +37,29 @@ public:
     const QString& elementName() const { return element_; }
     QString filePath() const;
 
+    // Starts the file under its temporary name and writes the header lines. False when
+    // the run is cancelled (nothing is written) or the file cannot be created.
     bool open();
     // Writes one record; records the realised-revenue filter leaves out are skipped.
+    // Opens the file when open() was not called. False once cancelled or failed.
     bool write(const SicapRecord& record);
+    // Ends the file and gives it its final name. Cancelled or Failed when the write
+    // stopped; then no file of the final name was made (an older one is left as it was).
     WriteResult finish();
+    // Gives up the write: the temporary file is removed.
     void abandon();
 
-private:
+  private:
     bool fail(const QString& error);
     bool cancelled() const;
+    bool stopIfCancelled();
+    void discard();
+    bool prepare(const SicapLayout& layout);
+    void put(const char* data, qsizetype size);
+    void put(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
+    void putEscaped(const QByteArray& value);
+    void drain();  // buffer to file; a failure is kept in writeError_
+    bool flush();  // drain(), then fail() when a write failed
 
     QString folder_;
     QString fileName_;
@@ -56,10 +71,25 @@ private:
     WriteStatus state_ = WriteStatus::Written;
     QString message_;
     bool opened_ = false;
+    bool done_ = false;
+
+    QString tempPath_;
+    qsizetype used_ = 0;  // bytes of buffer_ waiting to be written
+    bool writeError_ = false;
+    QByteArray elementOpen_;   // "<Orgao>\r\n"
+    QByteArray elementClose_;  // "</Orgao>\r\n"
+    // Tags of the layout last written, so each record costs no more than its values.
+    const SicapLayout* layout_ = nullptr;
+    std::vector<QByteArray> openTags_;   // "<label>"
+    std::vector<QByteArray> closeTags_;  // "</label>\r\n"
+    std::vector<bool> omitWhenEmpty_;    // Empenho's dataContrato
+    std::vector<int> monthFields_;       // Receita's twelve realised amounts
 };
 
-// Writes a whole record set at once. fileName is in-out: it returns without ".xml"/".XML".
-WriteResult GERA_XML(const QString& folder, QString& fileName, const std::vector<SicapRecord>& records,
+// Writes a whole record set at once. fileName is in-out: it returns without ".xml"/".XML"
+// (left as it was when the run was already cancelled, since nothing was done).
+WriteResult GERA_XML(const QString& folder, QString& fileName,
+                     const std::vector<SicapRecord>& records,
                      const std::atomic_bool* cancel = nullptr);
 
 }  // namespace kumba

@@ -1,0 +1,44 @@
+// The layout of every SICAP file, in the order its fields are written. Each file's
+// generator fills its records by these field names; a file's layout is added here, as
+// one entry of the table, when its generator is written.
+
+#include <QByteArray>
+
+#include "records/SicapLayout.h"
+
+namespace kumba {
+
+namespace {
+
+// A text field of at most `size` characters; label only when the element differs.
+[[maybe_unused]] SicapField text(const char* name, int size, const char* label = nullptr) {
+    return {name, label != nullptr ? label : name, SicapFieldType::Text, size};
+}
+
+// An integer field.
+[[maybe_unused]] SicapField integer(const char* name, const char* label = nullptr) {
+    return {name, label != nullptr ? label : name, SicapFieldType::Integer, 0};
+}
+
+std::vector<SicapLayout> makeLayouts() {
+    std::vector<SicapLayout> layouts;
+    // One entry per file, its fields in the order of the file, for example:
+    //   layouts.push_back({"Arquivo.xml", {integer("exercicio"), text("nome", 100),
+    //                                      text("ididUnidade", 8, "idUnidade")}});
+    return layouts;
+}
+
+}  // namespace
+
+const std::vector<const SicapLayout*>& allSicapLayouts() {
+    static const std::vector<SicapLayout> layouts = makeLayouts();
+    static const std::vector<const SicapLayout*> pointers = [] {
+        std::vector<const SicapLayout*> list;
+        list.reserve(layouts.size());
+        for (const SicapLayout& layout : layouts) list.push_back(&layout);
+        return list;
+    }();
+    return pointers;
+}
+
+}  // namespace kumba

@@ -1,0 +1,282 @@
+#include "sicap/SicapXmlWriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "sicap/Windows1252.h"
+
+namespace kumba {
+
+namespace {
+
+constexpr qsizetype kBufferSize = 64 * 1024;
+
+constexpr char kHeader[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Sicap>\r\n";
+constexpr char kFooter[] = "</Sicap>\r\n";
+
+// The realised-revenue file leaves out the rows whose twelve monthly amounts are all
+// "0.00": the court does not want revenue accounts that collected nothing.
+constexpr const char* kMonthFields[] = {
+    "realizadaJaneiro",  "realizadaFevereiro", "realizadaMarco",    "realizadaAbril",
+    "realizadaMaio",     "realizadaJunho",     "realizadaJulho",    "realizadaAgosto",
+    "realizadaSetembro", "realizadaOutubro",   "realizadaNovembro", "realizadaDezembro",
+};
+
+QString withSeparator(QString folder) {
+    if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\')) folder += u'/';
+    return folder;
+}
+
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
+}
+
+}  // namespace
+
+SicapXmlWriter::SicapXmlWriter(QString folder, QString fileName, const std::atomic_bool* cancel)
+    : folder_(withSeparator(std::move(folder))), fileName_(std::move(fileName)), cancel_(cancel) {
+    element_ = fileName_;
+    element_.remove(QStringLiteral(".xml"));
+    element_.remove(QStringLiteral(".XML"));
+    const QByteArray element = toWindows1252(element_);
+    elementOpen_ = "<" + element + ">\r\n";
+    elementClose_ = "</" + element + ">\r\n";
+}
+
+SicapXmlWriter::~SicapXmlWriter() {
+    if (opened_) discard();
+}
+
+QString SicapXmlWriter::filePath() const { return folder_ + fileName_; }
+
+bool SicapXmlWriter::cancelled() const { return cancel_ != nullptr && cancel_->load(); }
+
+bool SicapXmlWriter::stopIfCancelled() {
+    if (!cancelled()) return false;
+    discard();
+    state_ = WriteStatus::Cancelled;
+    return true;
+}
+
+void SicapXmlWriter::discard() {
+    if (file_) {
+        file_->close();
+        file_->remove();
+        file_.reset();
+    }
+    opened_ = false;
+    done_ = true;
+    used_ = 0;
+}
+
+bool SicapXmlWriter::fail(const QString& error) {
+    discard();
+    state_ = WriteStatus::Failed;
+    message_ = QStringLiteral("Ocorreu um erro ao gerar o arquivo XML para ") + element_ + u'!' +
+               u'\r' + QStringLiteral("Erro: ") + error + u'\r' +
+               QStringLiteral("Arquivo será ignorado!");
+    return false;
+}
+
+bool SicapXmlWriter::open() {
+    if (opened_) return true;
+    if (done_ || state_ != WriteStatus::Written) return false;
+    if (stopIfCancelled()) return false;
+
+    const QFileInfo target(filePath());
+    const QFileInfo folder(target.absolutePath());
+    tempPath_ =
+        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".tmp");
+    file_ = std::make_unique<QFile>(tempPath_);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        file_.reset();
+        if (!folder.exists())
+            return fail(QStringLiteral("a pasta \"%1\" não existe.")
+                            .arg(QDir::toNativeSeparators(folder.filePath())));
+        if (!folder.isDir())
+            return fail(QStringLiteral("\"%1\" não é uma pasta.")
+                            .arg(QDir::toNativeSeparators(folder.filePath())));
+        return fail(
+            QStringLiteral(
+                "não foi possível gravar na pasta \"%1\" (sem permissão de escrita ou disco "
+                "protegido).")
+                .arg(QDir::toNativeSeparators(folder.filePath())));
+    }
+    opened_ = true;
+    buffer_.resize(kBufferSize);
+    used_ = 0;
+    put(kHeader, static_cast<qsizetype>(sizeof kHeader - 1));
+    return true;
+}
+
+void SicapXmlWriter::put(const char* data, qsizetype size) {
+    if (used_ + size > buffer_.size()) {
+        drain();
+        if (size > buffer_.size()) {  // larger than the buffer: straight to the file
+            if (!writeError_ && file_->write(data, size) != size) writeError_ = true;
+            return;
+        }
+    }
+    std::memcpy(buffer_.data() + used_, data, static_cast<std::size_t>(size));
+    used_ += size;
+}
+
+void SicapXmlWriter::drain() {
+    if (used_ > 0 && !writeError_ && file_->write(buffer_.constData(), used_) != used_)
+        writeError_ = true;
+    used_ = 0;
+}
+
+void SicapXmlWriter::putEscaped(const QByteArray& value) {
+    // The values normally come through the formatter, which leaves none of these; a value
+    // that still holds one is escaped so that the file stays well-formed XML.
+    const char* p = value.constData();
+    const char* const end = p + value.size();
+    const char* run = p;
+    for (; p != end; ++p) {
+        const char* entity = nullptr;
+        qsizetype length = 0;
+        switch (*p) {
+            case '&':
+                entity = "&amp;";
+                length = 5;
+                break;
+            case '<':
+                entity = "&lt;";
+                length = 4;
+                break;
+            case '>':
+                entity = "&gt;";
+                length = 4;
+                break;
+            default:
+                continue;
+        }
+        put(run, p - run);
+        put(entity, length);
+        run = p + 1;
+    }
+    put(run, end - run);
+}
+
+bool SicapXmlWriter::flush() {
+    drain();
+    if (writeError_)
+        return fail(
+            QStringLiteral("não foi possível gravar o arquivo \"%1\" (disco cheio ou sem acesso).")
+                .arg(QDir::toNativeSeparators(filePath())));
+    return true;
+}
+
+bool SicapXmlWriter::prepare(const SicapLayout& layout) {
+    if (layout_ == &layout) return true;
+    const std::size_t count = layout.fields.size();
+    openTags_.assign(count, {});
+    closeTags_.assign(count, {});
+    omitWhenEmpty_.assign(count, false);
+    monthFields_.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const SicapField& field = layout.fields[i];
+        const QByteArray& label = field.label.isEmpty() ? field.name : field.label;
+        openTags_[i] = "<" + label + ">";
+        closeTags_[i] = "</" + label + ">\r\n";
+        // An empty contract date is left out of the commitment file rather than written empty.
+        omitWhenEmpty_[i] = element_ == u"Empenho" && label == "dataContrato";
+    }
+    if (element_ == u"Receita") {
+        for (const char* name : kMonthFields) {
+            const int index = layout.fieldIndex(name);
+            if (index < 0)
+                return fail(QStringLiteral("o campo \"%1\" não faz parte do registro.")
+                                .arg(QLatin1StringView(name)));
+            monthFields_.push_back(index);
+        }
+    }
+    layout_ = &layout;
+    return true;
+}
+
+bool SicapXmlWriter::write(const SicapRecord& record) {
+    if (!opened_ && !open()) return false;
+    if (stopIfCancelled()) return false;
+    if (!prepare(record.layout())) return false;
+
+    if (!monthFields_.empty()) {
+        bool anyAmount = false;
+        for (int field : monthFields_)
+            if (record.value(field) != "0.00") {
+                anyAmount = true;
+                break;
+            }
+        if (!anyAmount) return true;
+    }
+
+    put(elementOpen_);
+    const std::size_t count = openTags_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (stopIfCancelled()) return false;
+        const QByteArray& value = record.value(static_cast<int>(i));
+        if (omitWhenEmpty_[i] && value.isEmpty()) continue;
+        put(openTags_[i]);
+        putEscaped(value);
+        put(closeTags_[i]);
+    }
+    put(elementClose_);
+    ++written_;
+    if (writeError_) return flush();  // reports the failure and removes the file
+    return true;
+}
+
+WriteResult SicapXmlWriter::finish() {
+    if (state_ == WriteStatus::Written && !done_ && !opened_) open();
+    if (state_ == WriteStatus::Written && opened_) {
+        put(kFooter, static_cast<qsizetype>(sizeof kFooter - 1));
+        if (flush()) {
+            file_->close();
+            if (file_->error() != QFileDevice::NoError) {
+                fail(QStringLiteral(
+                         "não foi possível gravar o arquivo \"%1\" (disco cheio ou sem acesso).")
+                         .arg(QDir::toNativeSeparators(filePath())));
+            } else {
+                std::error_code ec;
+                std::filesystem::rename(fsPath(tempPath_), fsPath(filePath()), ec);
+                if (ec) {
+                    fail(QStringLiteral("não foi possível substituir o arquivo \"%1\" (em uso ou "
+                                        "sem permissão).")
+                             .arg(QDir::toNativeSeparators(filePath())));
+                } else {
+                    file_.reset();
+                    opened_ = false;
+                    done_ = true;
+                }
+            }
+        }
+    }
+    WriteResult result;
+    result.status = state_;
+    result.message = message_;
+    result.records = written_;
+    return result;
+}
+
+void SicapXmlWriter::abandon() {
+    if (done_) return;
+    discard();
+    if (state_ == WriteStatus::Written) state_ = WriteStatus::Cancelled;
+}
+
+WriteResult GERA_XML(const QString& folder, QString& fileName,
+                     const std::vector<SicapRecord>& records, const std::atomic_bool* cancel) {
+    if (cancel != nullptr && cancel->load()) return {WriteStatus::Cancelled, {}, 0};
+    SicapXmlWriter writer(folder, fileName, cancel);
+    fileName = writer.elementName();
+    if (writer.open())
+        for (const SicapRecord& record : records)
+            if (!writer.write(record)) break;
+    return writer.finish();
+}
+
+}  // namespace kumba

@@ -1,0 +1,447 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "records/SicapLayout.h"
+#include "sicap/SicapXmlWriter.h"
+#include "sicap/Windows1252.h"
+#include "tests/TestSupport.h"
+
+// Readable failures: byte texts shown with their non-ASCII bytes escaped, texts as UTF-8.
+inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
+    *os << '"';
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F && c != '\\') {
+            *os << c;
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            *os << "\\x" << hex[b >> 4] << hex[b & 15];
+        }
+    }
+    *os << '"';
+}
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace kumba {
+namespace {
+
+using test::TempFolder;
+
+constexpr char kEmptyFile[] =
+    "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Sicap>\r\n</Sicap>\r\n";
+
+SicapField text(const char* name, int size, const char* label = nullptr) {
+    return {name, label ? label : name, SicapFieldType::Text, size};
+}
+SicapField integer(const char* name) { return {name, name, SicapFieldType::Integer, 0}; }
+
+// Small layouts made for these tests (not the court's layouts of these files).
+const SicapLayout& orgaoLayout() {
+    static const SicapLayout layout{
+        "Orgao.xml",
+        {integer("idUnidadeGestora"), integer("bimestre"), integer("exercicio"),
+         text("codOrgao", 2, "codigoOrgao"), text("nome", 100), text("cnpj", 14)}};
+    return layout;
+}
+
+const SicapLayout& empenhoLayout() {
+    static const SicapLayout layout{
+        "Empenho.xml", {text("numeroEmpenho", 13), text("dataContrato", 10), text("valor", 16)}};
+    return layout;
+}
+
+const SicapLayout& receitaLayout() {
+    static const SicapLayout layout = [] {
+        SicapLayout l{"Receita.xml", {text("codigoReceita", 16)}};
+        for (const char* month : {"Janeiro", "Fevereiro", "Marco", "Abril", "Maio", "Junho",
+                                  "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"})
+            l.fields.push_back(text(QByteArray("realizada") + month, 16));
+        return l;
+    }();
+    return layout;
+}
+
+SicapRecord orgao(const char* codigo, const QByteArray& nome, const char* cnpj) {
+    SicapRecord r(orgaoLayout());
+    r.set("idUnidadeGestora", "12345678000195");
+    r.set("bimestre", "1");
+    r.set("exercicio", "2016");
+    r.set("codOrgao", codigo);
+    r.set("nome", nome);
+    r.set("cnpj", cnpj);
+    return r;
+}
+
+SicapRecord receita(const char* codigo, int month = -1, const char* amount = nullptr) {
+    SicapRecord r(receitaLayout());
+    r.set(0, codigo);
+    for (int i = 1; i <= 12; ++i) r.set(i, "0.00");
+    if (month > 0) r.set(month, amount);
+    return r;
+}
+
+QStringList filesIn(const TempFolder& folder) {
+    return QDir(folder.path())
+        .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray fileOf(const QList<QByteArray>& lines) {
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Sicap>\r\n";
+    for (const QByteArray& line : lines) out += line + "\r\n";
+    return out + "</Sicap>\r\n";
+}
+
+// --- the written bytes -------------------------------------------------------------
+
+TEST(SicapXmlWriter, WritesTheGoldenFileByteForByte) {
+    TempFolder folder;
+    QString name = QStringLiteral("Orgao.xml");
+    const std::vector<SicapRecord> records = {
+        orgao("01", "CAMARA MUNICIPAL DE PALMAS", ""),
+        orgao("02", toWindows1252(u"Prefeitura de S\u00E3o F\u00E9lix"), "00123456000100"),
+    };
+    const WriteResult result = GERA_XML(folder.path() + "/", name, records);
+    EXPECT_EQ(result.status, WriteStatus::Written);
+    EXPECT_EQ(result.records, 2);
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_EQ(name, QStringLiteral("Orgao"));
+    EXPECT_EQ(folder.read("Orgao.xml"),
+              test::readFile(test::testDataPath("sicap/Orgao_golden.xml")));
+    EXPECT_EQ(filesIn(folder), QStringList{"Orgao.xml"});  // no temporary file left
+}
+
+TEST(SicapXmlWriter, NoRecordsGiveTheThreeLineFile) {
+    TempFolder folder;
+    QString name = QStringLiteral("Orgao.xml");
+    EXPECT_EQ(GERA_XML(folder.path() + "/", name, {}).status, WriteStatus::Written);
+    EXPECT_EQ(folder.read("Orgao.xml"), kEmptyFile);
+
+    // The writer used directly, without open(), gives the same.
+    SicapXmlWriter writer(folder.path() + "/", QStringLiteral("Credor.xml"));
+    EXPECT_EQ(writer.finish().status, WriteStatus::Written);
+    EXPECT_EQ(folder.read("Credor.xml"), kEmptyFile);
+}
+
+TEST(SicapXmlWriter, FileNameLosesEveryXmlExtension) {
+    struct Case {
+        const char* name;
+        const char* element;
+    };
+    const Case cases[] = {{"Orgao.XML", "Orgao"},
+                          {"Orgao.xml", "Orgao"},
+                          {"Orgao.xml.XML", "Orgao"},
+                          {"Orgao.Xml", "Orgao.Xml"}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        QString name = QString::fromLatin1(c.name);
+        SicapRecord r(orgaoLayout());
+        ASSERT_EQ(GERA_XML(folder.path() + "/", name, {r}).status, WriteStatus::Written) << c.name;
+        EXPECT_EQ(name, QString::fromLatin1(c.element));
+        EXPECT_EQ(filesIn(folder), QStringList{c.name});  // written under the name as given
+        const QByteArray bytes = folder.read(c.name);
+        EXPECT_TRUE(bytes.contains("\r\n<" + QByteArray(c.element) + ">\r\n<idUnidadeGestora>"))
+            << bytes.left(120).toStdString();
+    }
+}
+
+TEST(SicapXmlWriter, FolderWithoutTrailingSeparatorStillWritesInsideIt) {
+    TempFolder folder;
+    QString name = QStringLiteral("Orgao.xml");
+    EXPECT_EQ(GERA_XML(folder.path(), name, {}).status, WriteStatus::Written);
+    EXPECT_EQ(folder.read("Orgao.xml"), kEmptyFile);
+}
+
+TEST(SicapXmlWriter, EscapesWhatTheFormatterDidNotRemove) {
+    TempFolder folder;
+    QString name = QStringLiteral("Orgao.xml");
+    ASSERT_EQ(GERA_XML(folder.path() + "/", name, {orgao("<>", "A & B <c> &amp;", "")}).status,
+              WriteStatus::Written);
+    const QByteArray bytes = folder.read("Orgao.xml");
+    EXPECT_TRUE(bytes.contains("\r\n<codigoOrgao>&lt;&gt;</codigoOrgao>\r\n"));
+    EXPECT_TRUE(bytes.contains("\r\n<nome>A &amp; B &lt;c&gt; &amp;amp;</nome>\r\n"));
+}
+
+TEST(SicapXmlWriter, DataContratoIsLeftOutOnlyWhenEmptyInEmpenho) {
+    struct Case {
+        const char* file;
+        const char* dataContrato;
+        QByteArray expectedLine;  // empty: no dataContrato line at all
+    };
+    const Case cases[] = {
+        {"Empenho.xml", "", {}},
+        {"Empenho.xml", "2016-03-01", "<dataContrato>2016-03-01</dataContrato>"},
+        {"Liquidacao.xml", "", "<dataContrato></dataContrato>"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        SicapLayout layout = empenhoLayout();
+        layout.fileName = c.file;
+        SicapRecord r(layout);
+        r.set("numeroEmpenho", "2016030000001");
+        r.set("dataContrato", c.dataContrato);
+        r.set("valor", "");  // other empty fields are always written
+        QString name = QString::fromLatin1(c.file);
+        ASSERT_EQ(GERA_XML(folder.path() + "/", name, {r}).status, WriteStatus::Written);
+        QList<QByteArray> lines = {"<" + name.toLatin1() + ">",
+                                   "<numeroEmpenho>2016030000001</numeroEmpenho>"};
+        if (!c.expectedLine.isEmpty()) lines << c.expectedLine;
+        lines << "<valor></valor>"
+              << "</" + name.toLatin1() + ">";
+        EXPECT_EQ(folder.read(c.file), fileOf(lines)) << c.file << " " << c.dataContrato;
+        EXPECT_TRUE(checkSicapFile(folder.path(c.file), layout).isEmpty());
+    }
+    // The checker allows the missing element only in the commitment file.
+    SicapLayout liquidacao = empenhoLayout();
+    liquidacao.fileName = "Liquidacao.xml";
+    TempFolder folder;
+    folder.write("Liquidacao.xml", fileOf({"<Liquidacao>", "<numeroEmpenho>1</numeroEmpenho>",
+                                           "<valor></valor>", "</Liquidacao>"}));
+    EXPECT_EQ(checkSicapFile(folder.path("Liquidacao.xml"), liquidacao),
+              QStringList{
+                  "Linha 5: esperado o elemento <dataContrato>, encontrado \"<valor></valor>\"."});
+}
+
+TEST(SicapXmlWriter, ReceitaLeavesOutRowsWithoutRealisedRevenue) {
+    TempFolder folder;
+    QString name = QStringLiteral("Receita.xml");
+    const std::vector<SicapRecord> records = {
+        receita("1112020000000000"),              // all twelve "0.00": left out
+        receita("1112040000000000", 12, "0.01"),  // December only: written whole
+        receita("1113000000000000", 1, "-5.00"),  // a negative amount counts too
+        receita("1121000000000000"),
+    };
+    const WriteResult result = GERA_XML(folder.path() + "/", name, records);
+    ASSERT_EQ(result.status, WriteStatus::Written);
+    EXPECT_EQ(result.records, 2);
+    const QByteArray bytes = folder.read("Receita.xml");
+    EXPECT_EQ(bytes.count("<Receita>\r\n"), 2);
+    EXPECT_FALSE(bytes.contains("1112020000000000"));
+    EXPECT_FALSE(bytes.contains("1121000000000000"));
+    EXPECT_TRUE(
+        bytes.contains("<codigoReceita>1112040000000000</codigoReceita>\r\n"
+                       "<realizadaJaneiro>0.00</realizadaJaneiro>\r\n"));
+    EXPECT_TRUE(bytes.contains("<realizadaDezembro>0.01</realizadaDezembro>\r\n</Receita>\r\n"));
+    EXPECT_TRUE(checkSicapFile(folder.path("Receita.xml"), receitaLayout()).isEmpty());
+
+    // The same rows in a file of another name are all written.
+    QString other = QStringLiteral("BalanceteReceita.xml");
+    EXPECT_EQ(GERA_XML(folder.path() + "/", other, records).records, 4);
+}
+
+TEST(SicapXmlWriter, ManyRecordsAndValuesLargerThanTheBuffer) {
+    TempFolder folder;
+    const QByteArray big(100 * 1024, 'x');
+    SicapLayout layout = orgaoLayout();
+    layout.fields[4].size = 0;  // no limit for the big name
+    SicapXmlWriter writer(folder.path() + "/", QStringLiteral("Orgao.xml"));
+    ASSERT_TRUE(writer.open());
+    SicapRecord r(layout);
+    r.set("idUnidadeGestora", "12345678000195");
+    r.set("bimestre", "1");
+    r.set("exercicio", "2016");
+    const int count = 5000;
+    for (int i = 0; i < count; ++i) {
+        r.set("codOrgao", QByteArray::number(i % 100).rightJustified(2, '0'));
+        r.set("nome", i == 2500 ? big : "Orgao " + QByteArray::number(i));
+        ASSERT_TRUE(writer.write(r));
+    }
+    const WriteResult result = writer.finish();
+    ASSERT_EQ(result.status, WriteStatus::Written);
+    EXPECT_EQ(result.records, count);
+    const QByteArray bytes = folder.read("Orgao.xml");
+    EXPECT_EQ(bytes.count("<Orgao>\r\n"), count);
+    EXPECT_TRUE(bytes.contains("<nome>" + big + "</nome>\r\n"));
+    EXPECT_TRUE(
+        bytes.contains("<nome>Orgao 4999</nome>\r\n<cnpj></cnpj>\r\n</Orgao>\r\n</Sicap>\r\n"));
+    EXPECT_EQ(checkSicapFile(folder.path("Orgao.xml"), layout), QStringList());
+}
+
+// --- cancel and failure --------------------------------------------------------------
+
+TEST(SicapXmlWriter, CancelledBeforeWritesNothing) {
+    TempFolder folder;
+    const std::atomic_bool cancel{true};
+    QString name = QStringLiteral("Orgao.xml");
+    const WriteResult result = GERA_XML(folder.path() + "/", name, {orgao("01", "X", "")}, &cancel);
+    EXPECT_EQ(result.status, WriteStatus::Cancelled);
+    EXPECT_EQ(name, QStringLiteral("Orgao.xml"));  // nothing was done, not even the name
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+}
+
+TEST(SicapXmlWriter, CancelledDuringLeavesTheOlderFileAndNoOther) {
+    TempFolder folder;
+    folder.write("Orgao.xml", "older complete file");
+    std::atomic_bool cancel{false};
+    {
+        SicapXmlWriter writer(folder.path() + "/", QStringLiteral("Orgao.xml"), &cancel);
+        ASSERT_TRUE(writer.open());
+        ASSERT_TRUE(writer.write(orgao("01", "X", "")));
+        cancel = true;
+        EXPECT_FALSE(writer.write(orgao("02", "Y", "")));
+        const WriteResult result = writer.finish();
+        EXPECT_EQ(result.status, WriteStatus::Cancelled);
+        EXPECT_EQ(result.records, 1);
+        EXPECT_EQ(filesIn(folder), QStringList{"Orgao.xml"});
+    }
+    EXPECT_EQ(folder.read("Orgao.xml"), "older complete file");
+}
+
+TEST(SicapXmlWriter, AnUnfinishedWriterRemovesItsFile) {
+    TempFolder folder;
+    {
+        SicapXmlWriter writer(folder.path() + "/", QStringLiteral("Orgao.xml"));
+        ASSERT_TRUE(writer.write(orgao("01", "X", "")));
+        EXPECT_EQ(filesIn(folder).size(), 1);  // the temporary file
+        EXPECT_FALSE(filesIn(folder).contains("Orgao.xml"));
+    }
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+
+    SicapXmlWriter writer(folder.path() + "/", QStringLiteral("Orgao.xml"));
+    ASSERT_TRUE(writer.write(orgao("01", "X", "")));
+    writer.abandon();
+    EXPECT_FALSE(writer.write(orgao("02", "X", "")));
+    EXPECT_EQ(writer.finish().status, WriteStatus::Cancelled);
+    EXPECT_TRUE(filesIn(folder).isEmpty());
+}
+
+QString failureMessage(const QString& element, const QString& error) {
+    return QStringLiteral("Ocorreu um erro ao gerar o arquivo XML para ") + element +
+           "!\rErro: " + error + QStringLiteral("\rArquivo será ignorado!");
+}
+
+TEST(SicapXmlWriter, FolderThatCannotBeWrittenFails) {
+    TempFolder folder;
+    folder.write("arquivo", "not a folder");
+    struct Case {
+        QString folder;
+        QString error;
+    };
+    const QString missing = folder.path("nao_existe");
+    const QString notAFolder = folder.path("arquivo");
+    const Case cases[] = {
+        {missing + "/",
+         QStringLiteral("a pasta \"%1\" não existe.").arg(QDir::toNativeSeparators(missing))},
+        {notAFolder + "/",
+         QStringLiteral("\"%1\" não é uma pasta.").arg(QDir::toNativeSeparators(notAFolder))},
+    };
+    for (const Case& c : cases) {
+        QString name = QStringLiteral("Orgao.xml");
+        const WriteResult result = GERA_XML(c.folder, name, {orgao("01", "X", "")});
+        EXPECT_EQ(result.status, WriteStatus::Failed);
+        EXPECT_EQ(result.message, failureMessage("Orgao", c.error));
+        EXPECT_FALSE(QFileInfo::exists(c.folder + "Orgao.xml"));
+    }
+    EXPECT_EQ(filesIn(folder), QStringList{"arquivo"});
+}
+
+TEST(SicapXmlWriter, FailureLeavesTheOlderFileUntouched) {
+    TempFolder folder;
+    folder.write("Receita.xml", "older complete file");
+    // A realised-revenue layout without the monthly amounts cannot be filtered.
+    const SicapLayout wrong{"Receita.xml", {text("codigoReceita", 16)}};
+    SicapRecord r(wrong);
+    QString name = QStringLiteral("Receita.xml");
+    const WriteResult result = GERA_XML(folder.path() + "/", name, {r});
+    EXPECT_EQ(result.status, WriteStatus::Failed);
+    EXPECT_EQ(
+        result.message,
+        failureMessage("Receita",
+                       QStringLiteral("o campo \"realizadaJaneiro\" não faz parte do registro.")));
+    EXPECT_EQ(filesIn(folder), QStringList{"Receita.xml"});
+    EXPECT_EQ(folder.read("Receita.xml"), "older complete file");
+}
+
+TEST(SicapXmlWriter, FinalNameTakenByAFolderFails) {
+    TempFolder folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Orgao.xml"));
+    QString name = QStringLiteral("Orgao.xml");
+    const WriteResult result = GERA_XML(folder.path() + "/", name, {orgao("01", "X", "")});
+    EXPECT_EQ(result.status, WriteStatus::Failed);
+    EXPECT_TRUE(
+        result.message.startsWith("Ocorreu um erro ao gerar o arquivo XML para Orgao!\rErro: "));
+    EXPECT_EQ(filesIn(folder), QStringList{"Orgao.xml"});
+    EXPECT_TRUE(QFileInfo(folder.path("Orgao.xml")).isDir());
+}
+
+// --- records and layouts --------------------------------------------------------------
+
+TEST(SicapRecord, FieldsByNameAnyCase) {
+    SicapRecord r(orgaoLayout());
+    EXPECT_EQ(orgaoLayout().fieldIndex("CODORGAO"), 3);
+    EXPECT_EQ(orgaoLayout().fieldIndex("codigoOrgao"), -1);  // a label is not a field name
+    r.set("NOME", "x");
+    EXPECT_EQ(r.value("nome"), "x");
+    EXPECT_EQ(r.value(4), "x");
+    EXPECT_THROW(r.set("naoExiste", "x"), std::out_of_range);
+    EXPECT_THROW(r.value("naoExiste"), std::out_of_range);
+    r.clear();
+    EXPECT_TRUE(r.value("nome").isEmpty());
+    EXPECT_EQ(sicapLayout(QStringLiteral("NaoExiste.xml")), nullptr);
+    for (const SicapLayout* layout : allSicapLayouts())
+        EXPECT_EQ(sicapLayout(layout->fileName.toUpper()), layout);
+}
+
+TEST(CheckSicapFile, AcceptsTheGoldenFile) {
+    EXPECT_EQ(checkSicapFile(test::testDataPath("sicap/Orgao_golden.xml"), orgaoLayout()),
+              QStringList());
+    TempFolder folder;
+    folder.write("Orgao.xml", kEmptyFile);
+    EXPECT_EQ(checkSicapFile(folder.path("Orgao.xml"), orgaoLayout()), QStringList());
+}
+
+TEST(CheckSicapFile, FindsWhatIsWrong) {
+    const QByteArray golden = test::readFile(test::testDataPath("sicap/Orgao_golden.xml"));
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* mentions;
+    };
+    QByteArray swapped = golden;
+    swapped.replace("<codigoOrgao>01</codigoOrgao>\r\n<nome>CAMARA MUNICIPAL DE PALMAS</nome>\r\n",
+                    "<nome>CAMARA MUNICIPAL DE PALMAS</nome>\r\n<codigoOrgao>01</codigoOrgao>\r\n");
+    QByteArray oversize = golden;
+    oversize.replace("<codigoOrgao>02</codigoOrgao>", "<codigoOrgao>002</codigoOrgao>");
+    QByteArray notInteger = golden;
+    notInteger.replace("<exercicio>2016</exercicio>", "<exercicio>2O16</exercicio>");
+    QByteArray lfOnly = golden;
+    lfOnly.replace("\r\n", "\n");
+    QByteArray unescaped = golden;
+    unescaped.replace("CAMARA MUNICIPAL", "CAMARA & MUNICIPAL");
+    const Case cases[] = {
+        {"order", swapped, "Linha 7: esperado o elemento <codigoOrgao>"},
+        {"size", oversize, "Linha 15: o valor de <codigoOrgao> tem 3 caracteres; o máximo é 2."},
+        {"integer", notInteger,
+         "Linha 6: o valor \"2O16\" de <exercicio> não é um número inteiro."},
+        {"line ends", lfOnly, "Linha 1: a linha termina só com LF"},
+        {"escape", unescaped, "Linha 8: o valor de <nome> tem \"&\" sem escape."},
+        {"header", "<?xml version=\"1.0\"?>\r\n<Sicap>\r\n</Sicap>\r\n", "Linha 1: esperado"},
+        {"end", golden.left(golden.size() - 10), "O arquivo termina sem a linha </Sicap>."},
+        {"element", QByteArray(kEmptyFile).replace("</Sicap>", "<Orgaos>\r\n</Sicap>"),
+         "Linha 3: esperado <Orgao> ou </Sicap>"},
+        {"last line", QByteArray(kEmptyFile).chopped(2), "a última linha não termina com CR LF."},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        folder.write("Orgao.xml", c.bytes);
+        const QStringList problems = checkSicapFile(folder.path("Orgao.xml"), orgaoLayout());
+        EXPECT_TRUE(problems.join(u'\n').contains(QString::fromUtf8(c.mentions)))
+            << c.what << ": " << problems.join(u'\n').toStdString();
+    }
+}
+
+TEST(CheckSicapFile, ListsAHundredProblemsAndCountsTheRest) {
+    TempFolder folder;
+    QList<QByteArray> lines;
+    for (int i = 0; i < 150; ++i) lines << "<Outro>";
+    folder.write("Orgao.xml", fileOf(lines));
+    const QStringList problems = checkSicapFile(folder.path("Orgao.xml"), orgaoLayout());
+    ASSERT_EQ(problems.size(), 101);
+    EXPECT_EQ(problems.last(), QStringLiteral("Mais 50 problemas não listados."));
+}
+
+}  // namespace
+}  // namespace kumba
