@@ -369,7 +369,7 @@ DataPacketResult loadDataPacket(const QString& path, RecordSet& records) {
     QXmlStreamReader xml(bytes);
     bool sawPacket = false;
     while (!xml.atEnd()) {
-        if (!xml.readNextStartElement()) continue;
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
         const auto name = xml.name();
         if (name == QLatin1String("DATAPACKET")) {
             sawPacket = true;
@@ -392,7 +392,7 @@ DataPacketResult loadDataPacket(const QString& path, RecordSet& records) {
     }
     if (xml.hasError() || !sawPacket)
         return {false, "O arquivo " + path + " não está no formato esperado" +
-                           (xml.hasError() ? ": " + xml.errorString() : QString()) + "."};
+                           (xml.hasError() ? " (" + xml.errorString() + ")" : QString()) + "."};
     loaded.first();
     records = std::move(loaded);
     return {true, {}};
