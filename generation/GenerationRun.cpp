@@ -1,0 +1,318 @@
+#include "generation/GenerationRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+
+#include "app/DatabaseSession.h"
+#include "app/Settings.h"
+#include "generation/ModuleSettings.h"
+#include "generation/Referencia.h"
+#include "sicap/SicapXmlWriter.h"
+
+namespace kumba {
+
+namespace {
+
+bool allDigits(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// The entity number of the entity input: the whole text when it is a number, else the
+// number in the first five characters of the list item ("00003 - PREFEITURA").
+QString entityNumber(const QString& input) {
+    const QString text = input.trimmed();
+    const QString digits = allDigits(text) ? text : text.left(5).trimmed();
+    if (!allDigits(digits) || digits.size() > 9) return {};
+    return QString::number(digits.toLongLong());
+}
+
+QString today() { return QDate::currentDate().toString("dd/MM/yyyy"); }
+
+}  // namespace
+
+GenerationRun::GenerationRun(DatabaseSession& session, ErrorLog& log, RunFrontEnd& frontEnd)
+    : session_(session), log_(log), frontEnd_(frontEnd), generators_(generatorTable()) {}
+
+GenerationRun::~GenerationRun() = default;
+
+void GenerationRun::cancel() {
+    CANCELA_GERACAO = true;
+    frontEnd_.setInputsEnabled(true);
+}
+
+void GenerationRun::showMessage(const QString& title, const QString& text, MessageIcon icon,
+                                bool stopsRun) {
+    frontEnd_.showMessage({title, text, icon, stopsRun});
+}
+
+RunResult GenerationRun::refuse(RunResult::Refusal refusal, const QString& text) {
+    showMessage("Atenção", text, MessageIcon::Warning, true);
+    RunResult result;
+    result.kind = RunResult::Kind::Refused;
+    result.refusal = refusal;
+    return result;
+}
+
+RunResult GenerationRun::gerar(const RunInputs& inputs) {
+    // 1-2. A fresh flag; a reference must be chosen.
+    CANCELA_GERACAO = false;
+    gate_ = 0;
+    const QString reference = inputs.referencia.trimmed();
+    if (reference.isEmpty())
+        return refuse(RunResult::Refusal::NoReference,
+                      QStringLiteral("Selecione o Bimestre de Referência!"));
+    // Values pasted into the gates' and generators' statements: only what the lists offer.
+    if (!isReferenceCode(reference.left(2)))
+        return refuse(
+            RunResult::Refusal::BadReference,
+            "Referência inválida: \"" + reference + "\". Escolha uma das referências de 00 a 08.");
+    const QString entity = entityNumber(inputs.entidade);
+    if (entity.isEmpty())
+        return refuse(RunResult::Refusal::BadEntity, "Entidade inválida: \"" +
+                                                         inputs.entidade.trimmed() +
+                                                         "\". Informe o número da entidade.");
+
+    // 3. Reference, year and entity.
+    Ano = QString::fromLatin1(session_.scalar("SELECT MEXER FROM CADCLI").toText().trimmed());
+    Bim = reference.left(2);
+    Entidade = entity;
+
+    // 4. The period and the overall progress total.
+    const Periodo periodo = periodoDaReferencia(Bim, Ano);
+    overallTotal_ = periodo.progressTotal;
+    overall_ = 0;
+    frontEnd_.overallProgress(overall_, overallTotal_);
+    if (periodo.set) {
+        Mes1 = periodo.Mes1;
+        Mes2 = periodo.Mes2;
+        dtini = periodo.dtini;
+        dtfim = periodo.dtfim;
+    }
+
+    // 5. The output folder.
+    Caminho = inputs.caminho;
+    if (Caminho.trimmed().isEmpty())
+        return refuse(RunResult::Refusal::NoFolder,
+                      QStringLiteral("Local onde o Arquivo será gerado deve ser informado!"));
+    if (!QFileInfo(localPath(Caminho)).isDir())
+        return refuse(RunResult::Refusal::MissingFolder,
+                      QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+
+    // 6. The module settings: the folder and the entity's position in the entity list.
+    {
+        int position = -1;
+        auto entities = session_.cursor("SELECT EMPRESA FROM TABEMPRESA ORDER BY  NOME ASC");
+        for (int i = 0; entities->fetch(); ++i)
+            if (QString::number(entities->value(0).toInt()) == Entidade) {
+                position = i;
+                break;
+            }
+        ModuleSettings::write(Caminho, position);
+    }
+
+    // 7. A clean slate.
+    ErroGeral = false;
+    ErroTipoGeral.clear();
+    frontEnd_.setInputsEnabled(false);
+    status_.clear();
+    ilst_ = -1;
+    frontEnd_.statusCleared();
+    log_.empty();
+    Erro = false;
+
+    // 8. The gates.
+    if (!runGates()) {
+        RunResult result;
+        if (CANCELA_GERACAO) {
+            result.kind = RunResult::Kind::Cancelled;
+        } else {
+            result.kind = RunResult::Kind::Refused;
+            result.refusal = RunResult::Refusal::Gate;
+            result.gate = gate_;
+        }
+        return result;
+    }
+
+    // 9-12. Whatever happens here, the end of the run (13) runs.
+    std::exception_ptr error;
+    try {
+        ACERTA_ERRO();
+        Pasta = pastaDaReferencia(Bim, Ano);
+        // A folder typed without its final separator is still the folder the user chose.
+        if (!Caminho.endsWith('/') && !Caminho.endsWith('\\')) Caminho += '/';
+        Caminho += Pasta;
+        const QString folder = localPath(Caminho);
+        if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+            throw FolderError("Não é possível criar o diretório: " + Caminho);
+        Tipo_Arq = tipoArquivoCadastro(Bim);
+        FILTRA_ENTIDADE = Bim != "08";
+        runGenerators();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    cdsGeral_.close();
+    endOfRun(error != nullptr);
+    if (error) std::rethrow_exception(error);
+
+    // 14. The diary lock, also after a cancel.
+    if (!dtfim.isEmpty()) TRAVA_DIARIO(QDate::fromString(dtfim, "dd/MM/yyyy"));
+
+    RunResult result;
+    result.kind = CANCELA_GERACAO ? RunResult::Kind::Cancelled : RunResult::Kind::Generated;
+    result.erroGeral = ErroGeral;
+    result.erroTipoGeral = ErroTipoGeral;
+    return result;
+}
+
+void GenerationRun::runGenerators() {
+    for (const Fase fase : {Fase::Cadastro, Fase::Periodo}) {
+        if (fase == Fase::Periodo) Tipo_Arq = tipoArquivoPeriodo(Bim);
+        for (const GeneratorStep& step : generators_) {
+            // After a cancel the remaining generators would do nothing visible; skip them.
+            if (CANCELA_GERACAO) return;
+            if (step.fase == fase && runsFor(step, Bim)) step.generate(*this);
+        }
+    }
+}
+
+void GenerationRun::endOfRun(bool interruptedByError) {
+    frontEnd_.setInputsEnabled(true);
+    if (CANCELA_GERACAO) return;
+
+    const QString logPath = ErrorLog::filePath();
+    if (QFileInfo::exists(logPath)) QFile::remove(logPath);
+    if (log_.exists()) {
+        const QString problem = log_.save(logPath);
+        if (!problem.isEmpty()) showMessage("Erro", problem, MessageIcon::Error);
+    }
+
+    if (ErroGeral) {
+        if (ErroTipoGeral == "I")
+            showMessage("Atenção", "Arquivos gerados com erros Indicativos!", MessageIcon::Warning);
+        else
+            showMessage("Erro", "Arquivos gerados com erros Impeditivos!", MessageIcon::Error);
+        frontEnd_.previewReport(log_.report());
+    } else if (!interruptedByError) {
+        // After an error the run did not generate everything: no success message.
+        showMessage("OK", "Arquivos gerados com sucesso!", MessageIcon::Information);
+    }
+}
+
+// --- Per-file operations ------------------------------------------------------------------
+
+void GenerationRun::CRIAR_ARQ(const QString& Tipo, const QString& arq) {
+    if (CANCELA_GERACAO) return;
+    const QString path = localPath(Caminho + arq);
+    if (QFileInfo::exists(path)) QFile::remove(path);
+    Arquivo = arq;
+    StatusRow row;
+    row.arquivo = arq;
+    row.tipo = Tipo;
+    status_.push_back(row);
+    ilst_ = static_cast<int>(status_.size()) - 1;
+    frontEnd_.statusRowAdded(ilst_, row);
+    pbPosition_ = 0;
+    pbTotal_ = -1;
+    updateFileProgress(false);
+    frontEnd_.keepAlive();
+    Erro = false;
+    ErroTipo.clear();
+}
+
+GeneralQuery& GenerationRun::SQL(const QByteArray& T, bool FILTER) {
+    frontEnd_.keepAlive();
+    QByteArray entity;
+    if (FILTER) {
+        if (Entidade.isEmpty()) Entidade = "0";
+        if (Entidade.toLongLong() != 0) entity = Entidade.toLatin1();
+    }
+    cdsGeral_.open(session_, T, entity);
+    pbPosition_ = 0;
+    pbTotal_ = -1;
+    updateFileProgress(true);
+    return cdsGeral_;
+}
+
+void GenerationRun::LOG(const QString& TipoErro, const QString& Problema, const QString& correcao) {
+    Erro = true;
+    ErroGeral = true;
+    ErroTipo = TipoErro.left(1);
+    if (ErroTipoGeral != "E") ErroTipoGeral = TipoErro.left(1);
+    log_.append(Arquivo, TipoErro, Problema, correcao);
+}
+
+void GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint64 size,
+                              SicapRecordSet& Cds) {
+    Q_UNUSED(Tipo)
+    Q_UNUSED(arquivo)
+    if (CANCELA_GERACAO) return;
+
+    if (!debugFolder_.isEmpty() && QDir().mkpath(debugFolder_)) {
+        const DataPacketResult copy =
+            saveDataPacket(Cds.toRecordSet(), debugFolder_ + "/" + Cds.fileName());
+        Q_UNUSED(copy)  // a debug copy that cannot be written does not concern the run
+    }
+
+    const WriteResult written = Cds.finish();
+    if (written.status == WriteStatus::Cancelled) return;
+    if (written.status == WriteStatus::Failed)
+        showMessage("Erro", written.message, MessageIcon::Error);
+
+    updateFileProgress(false);
+    if (ilst_ < 0) return;  // no entry was opened for it
+    StatusRow& row = status_[static_cast<std::size_t>(ilst_)];
+    row.registros = QString::number(size);
+    row.data = today();
+    const QFileInfo file(localPath(Caminho + Cds.fileName()));
+    const double kb =
+        file.exists() ? static_cast<double>(file.size()) / 1024.0 : (Cds.isEmpty() ? 0.0 : 1.0);
+    row.tamanho = QString::number(kb, 'f', 3).replace('.', ',') + " Kb";
+    if (Erro) {
+        if (ErroTipo == "I") {
+            row.status = "Arquivo com Erros Indicativos";
+            row.icon = kIconIndicativo;
+        } else if (ErroTipo == "E") {
+            row.status = "Arquivo com Erros Impeditivos";
+            row.icon = kIconImpeditivo;
+        }
+    } else {
+        row.status = "Arquivo Gerado com Sucesso";
+        row.icon = kIconSucesso;
+    }
+    if (size == 0) {
+        row.status = "Arquivo sem Registros";
+        row.icon = kIconSemRegistros;
+    }
+    frontEnd_.statusRowChanged(ilst_, row);
+
+    Erro = false;
+    ++overall_;
+    frontEnd_.overallProgress(overall_, overallTotal_);
+    frontEnd_.keepAlive();
+}
+
+bool GenerationRun::AVANCA() {
+    ++pbPosition_;
+    if ((pbPosition_ & 0xFF) == 0) {
+        updateFileProgress(true);
+        frontEnd_.keepAlive();
+    }
+    return !CANCELA_GERACAO;
+}
+
+void GenerationRun::updateFileProgress(bool visible) {
+    if (ilst_ >= 0) frontEnd_.fileProgress(ilst_, pbPosition_, pbTotal_, visible);
+}
+
+void GenerationRun::AGUARDE(const QString& text) {
+    frontEnd_.showWait(QStringLiteral("Aguarde..."), text);
+}
+
+void GenerationRun::FECHA_AGUARDE() { frontEnd_.hideWait(); }
+
+}  // namespace kumba

@@ -1,0 +1,38 @@
+#include "generation/Generators.h"
+
+#include <QString>
+
+#include "files/execution/InfoRemessa.h"
+
+namespace kumba {
+
+// The court's order of the files of a remittance. Every generator of a phase runs in the
+// order of its lines, when the reference is in its set; the registry phase runs first,
+// then the file type text changes, then the period phase. A generator that appears in a
+// different position for the bimesters and for the remittances has one line for each.
+//
+// Registry phase, every reference: Orgao, Unidade, Funcao, SubFuncao, Programa, ProjAtiv,
+// RecursoVinculado, RubricaDespesa, ContaReceita; then "00" only: LeisOrcamentarias, PPA,
+// LOAReceita, LOADespesa, MetasFiscaisAnexoI; then every reference but "00": Credor.
+// Period phase, bimesters: MovimentoContabil, RecDespExtraOrcamentarias, Transferencias,
+// AlteracoesLeis, DecretoAlteracaoOrcamentaria, BalanceteDespesa, BalanceteVerificacao,
+// BalanceteReceita, Receita, Empenhos, Liquidacao, ComprovanteLiquidacao, Pagamento,
+// DepositoPagamento, PagamentoFinanceiro, ContaDisponibilidade. Remittances "07" and
+// "08": MovimentoContabil ("07" only), AlteracoesLeis, DecretoAlteracaoOrcamentaria,
+// BalanceteDespesa, BalanceteVerificacao, BalanceteReceita, ContaDisponibilidade,
+// BemAtivoImobilizado, Empenhos, Liquidacao, Pagamento. Last, every reference: InfoRemessa.
+const std::vector<GeneratorStep>& generatorTable() {
+    static const std::vector<GeneratorStep> table{
+        {"InfoRemessa", InfoRemessa, kTodas, Fase::Periodo},
+    };
+    return table;
+}
+
+bool runsFor(const GeneratorStep& step, const QString& bim) {
+    bool ok = false;
+    const int n = bim.toInt(&ok);
+    if (!ok || bim.size() != 2 || n < 0 || n > 8) return false;
+    return (step.references & (1u << n)) != 0;
+}
+
+}  // namespace kumba

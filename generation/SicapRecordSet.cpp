@@ -1,0 +1,79 @@
+#include "generation/SicapRecordSet.h"
+
+#include <stdexcept>
+
+#include "app/RecordSet.h"
+#include "generation/GenerationRun.h"
+#include "sicap/SicapXmlWriter.h"
+
+namespace kumba {
+
+namespace {
+
+const SicapLayout& layoutOf(const QString& fileName) {
+    const SicapLayout* layout = sicapLayout(fileName);
+    if (!layout) throw std::out_of_range("SICAP layout not found: " + fileName.toStdString());
+    return *layout;
+}
+
+}  // namespace
+
+SicapRecordSet::SicapRecordSet(GenerationRun& run, const QString& fileName, Mode mode)
+    : run_(&run),
+      layout_(&layoutOf(fileName)),
+      fileName_(fileName),
+      mode_(mode),
+      keep_(mode == Mode::InMemory || !run.debugFolder().isEmpty()),
+      current_(*layout_) {}
+
+SicapRecordSet::~SicapRecordSet() = default;
+
+SicapRecord& SicapRecordSet::append() {
+    current_.clear();
+    return current_;
+}
+
+bool SicapRecordSet::ensureOpen() {
+    if (writer_) return !writerFailed_;
+    writer_ = std::make_unique<SicapXmlWriter>(run_->Caminho, fileName_, &run_->CANCELA_GERACAO);
+    writerFailed_ = !writer_->open();
+    return !writerFailed_;
+}
+
+void SicapRecordSet::post() {
+    ++count_;
+    if (keep_) kept_.push_back(current_);
+    if (mode_ == Mode::Streamed && ensureOpen()) writerFailed_ = !writer_->write(current_);
+}
+
+WriteResult SicapRecordSet::finish() {
+    if (ensureOpen() && mode_ == Mode::InMemory)
+        for (const SicapRecord& record : kept_)
+            if (!writer_->write(record)) break;
+    WriteResult result = writer_->finish();
+    writer_.reset();
+    return result;
+}
+
+RecordSet SicapRecordSet::toRecordSet() const {
+    RecordSet records;
+    for (const SicapField& field : layout_->fields)
+        records.addField(
+            {QString::fromLatin1(field.name),
+             field.type == SicapFieldType::Integer ? FieldType::Integer : FieldType::String,
+             field.size});
+    for (const SicapRecord& record : kept_) {
+        records.append();
+        for (int i = 0; i < static_cast<int>(layout_->fields.size()); ++i) {
+            const QByteArray& value = record.value(i);
+            if (layout_->fields[static_cast<std::size_t>(i)].type == SicapFieldType::Integer)
+                records.setValue(i, FieldValue::integer(value.toLongLong()));
+            else
+                records.setValue(i, FieldValue::text(value));
+        }
+        records.post();
+    }
+    return records;
+}
+
+}  // namespace kumba
