@@ -1,6 +1,7 @@
 // sicapto: the command line of the SICAP generator.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -60,6 +61,9 @@ const Command kCommands[] = {
     {"bd", runBd, "bd criar ARQUIVO.FDB            cria uma base de dados vazia da suíte"},
     {"demo", runDemo,
      "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração"},
+    {"gerar", runGerar,
+     "gerar -r REF -e N -d PASTA [--pdf ARQUIVO]   gera os arquivos de uma referência para uma entidade"},
+    {"log", runLog, "log [--pdf ARQUIVO]             mostra o log de erros da última geração"},
 };
 
 void printUsage(QTextStream& stream) {
@@ -165,6 +169,14 @@ int run(const QStringList& arguments) {
 }  // namespace kumba::cli
 
 int main(int argc, char** argv) {
+    // A PDF needs fonts, that is the GUI application; without a display it draws offscreen.
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArrayView(argv[i]).startsWith("--pdf")) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            QGuiApplication app(argc, argv);
+            return kumba::cli::run(app.arguments());
+        }
+    }
     QCoreApplication app(argc, argv);
     return kumba::cli::run(app.arguments());
 }

@@ -1,0 +1,63 @@
+#pragma once
+
+// The terminal as the front end of a generation run: messages and reports on the
+// standard output (the message that refuses a run on the standard error), the status
+// list as a table when the run ends, and a progress line on the standard error when it
+// is a terminal.
+
+#include <QElapsedTimer>
+#include <QString>
+#include <exception>
+#include <vector>
+
+#include "generation/RunFrontEnd.h"
+
+namespace kumba::cli {
+
+class TerminalFrontEnd : public RunFrontEnd {
+  public:
+    TerminalFrontEnd();
+    ~TerminalFrontEnd() override;
+
+    void showMessage(const RunMessage& message) override;
+    void previewReport(const ReportDocument& report) override;
+    void setInputsEnabled(bool enabled) override;
+    void statusCleared() override;
+    void statusRowAdded(int row, const StatusRow& status) override;
+    void statusRowChanged(int row, const StatusRow& status) override;
+    void overallProgress(int position, int total) override;
+    void fileProgress(int row, qint64 position, qint64 total, bool visible) override;
+
+    // Ends the progress line (before the program writes anything else).
+    void clearProgress();
+
+  private:
+    void drawProgress(bool force);
+
+    bool progressLine_;
+    QElapsedTimer lastDraw_;
+    std::vector<StatusRow> rows_;
+    int overall_ = 0;
+    int overallTotal_ = 0;
+    qint64 filePosition_ = 0;
+    bool drawn_ = false;
+    bool running_ = false;
+};
+
+// Prints a table with a header line, columns as wide as their widest cell.
+void printTable(const QStringList& heads, const std::vector<QStringList>& rows);
+
+// The message of an error that stopped a command, as the application's error handler
+// shows it: its title and its text (line breaks as "\r").
+struct ErrorMessage {
+    QString title;
+    QString text;
+};
+ErrorMessage describeError(const std::exception& error);
+// Prints it on the standard error.
+void printError(const ErrorMessage& message);
+
+// True when the application can draw (a PDF needs the GUI application).
+bool canWritePdf();
+
+}  // namespace kumba::cli
