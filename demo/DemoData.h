@@ -9,5 +9,6 @@ namespace kumba::demo {
 
 void fillEntities(DemoContext& context);
 void fillJournal(DemoContext& context);
+void fillRunChecks(DemoContext& context);
 
 }  // namespace kumba::demo

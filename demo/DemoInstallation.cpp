@@ -22,6 +22,8 @@ struct Contributor {
 constexpr Contributor kContributors[] = {
     {"entidades", fillEntities},
     {"diário contábil", fillJournal},
+    // Last: it balances what the others wrote so that the run's checks pass.
+    {"verificações da geração", fillRunChecks},
 };
 
 void writeText(const QString& path, const QString& text) {
