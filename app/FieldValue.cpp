@@ -50,17 +50,28 @@ void appendTwo(QByteArray& out, int v) {
 
 void appendDate(QByteArray& out, const QDate& d) {
     if (!d.isValid()) return;
-    appendTwo(out, d.day());
-    out.append('/');
-    appendTwo(out, d.month());
-    out.append('/');
-    const int y = d.year();
-    if (y < 0) out.append('-');
+    int y = 0, m = 0, day = 0;
+    d.getDate(&y, &m, &day);  // one calendar conversion for the three parts
+    char buf[16];
+    int n = 0;
+    buf[n++] = static_cast<char>('0' + day / 10);
+    buf[n++] = static_cast<char>('0' + day % 10);
+    buf[n++] = '/';
+    buf[n++] = static_cast<char>('0' + m / 10);
+    buf[n++] = static_cast<char>('0' + m % 10);
+    buf[n++] = '/';
+    if (y < 0) buf[n++] = '-';
     const int a = std::abs(y);
-    if (a < 1000)
-        out.append(QByteArray::number(a).rightJustified(4, '0'));
-    else
+    if (a >= 10000) {
+        out.append(buf, n);
         appendDigits(out, static_cast<std::uint64_t>(a));
+        return;
+    }
+    buf[n++] = static_cast<char>('0' + a / 1000);
+    buf[n++] = static_cast<char>('0' + a / 100 % 10);
+    buf[n++] = static_cast<char>('0' + a / 10 % 10);
+    buf[n++] = static_cast<char>('0' + a % 10);
+    out.append(buf, n);
 }
 
 void appendTime(QByteArray& out, const QTime& t) {

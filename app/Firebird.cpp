@@ -918,7 +918,7 @@ QByteArrayView Statement::textForm(int index, QByteArray& scratch) const {
         case SQL_BLOB:
             return d_->text(index);
         default:
-            scratch.clear();
+            scratch.resize(0);  // keeps the capacity, unlike clear()
             value(index).appendText(scratch);
             return scratch;
     }
