@@ -10,5 +10,7 @@ namespace kumba::demo {
 void fillEntities(DemoContext& context);
 void fillJournal(DemoContext& context);
 void fillRunChecks(DemoContext& context);
+// Revenue accounts, sheets, postings and deductions, and the court's revenue code file.
+void fillRevenue(DemoContext& context);
 
 }  // namespace kumba::demo

@@ -22,6 +22,7 @@ struct Contributor {
 constexpr Contributor kContributors[] = {
     {"entidades", fillEntities},
     {"diário contábil", fillJournal},
+    {"receitas", fillRevenue},
     // Last: it balances what the others wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},
 };

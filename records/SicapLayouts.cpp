@@ -30,6 +30,35 @@ std::vector<SicapLayout> makeLayouts() {
                        {text("idUnidadeGestora", 14), integer("bimestre"), text("exercicio", 4),
                         text("dataInicio", 10), text("dataFim", 10), text("dataGeracao", 10),
                         text("sistema", 2)}});
+    // Revenue accounts: the suite's accounts under the court's codes, then the court's
+    // deduction accounts.
+    layouts.push_back({"ContaReceitaOrcamentaria.xml",
+                       {text("idUnidadeGestora", 14), text("bimestre", 1), text("exercicio", 4),
+                        text("idContaReceitaOrcamentaria", 16), text("nome", 255),
+                        text("tipoNivel", 1), text("numeroNivel", 2)}});
+    // Realised revenue: one record per court code and level, the twelve months of the year.
+    layouts.push_back({"Receita.xml",
+                       {text("idUnidadeGestora", 14),
+                        integer("bimestre"),
+                        text("exercicio", 4),
+                        text("idOrgao", 2),
+                        text("idUnidadeOrcamentaria", 4),
+                        text("contaContabil", 17),
+                        text("idContaReceitaOrcamentaria", 20),
+                        text("idCredor", 14),
+                        text("realizadaJaneiro", 15),
+                        text("realizadaFevereiro", 15),
+                        text("realizadaMarco", 15),
+                        text("realizadaAbril", 15),
+                        text("realizadaMaio", 15),
+                        text("realizadaJunho", 15),
+                        text("realizadaJulho", 15),
+                        text("realizadaAgosto", 15),
+                        text("realizadaSetembro", 15),
+                        text("realizadaOutubro", 15),
+                        text("realizadaNovembro", 15),
+                        text("realizadaDezembro", 15),
+                        text("caracteristicaPeculiar", 3)}});
     return layouts;
 }
 
