@@ -59,6 +59,74 @@ std::vector<SicapLayout> makeLayouts() {
                         text("realizadaNovembro", 15),
                         text("realizadaDezembro", 15),
                         text("caracteristicaPeculiar", 3)}});
+    // Organs and budget units.
+    layouts.push_back({"Orgao.xml",
+                       {text("idUnidadeGestora", 14), integer("bimestre"), integer("exercicio"),
+                        text("idOrgao", 2), text("nome", 100)}});
+    layouts.push_back({"UnidadeOrcamentaria.xml",
+                       {text("idUnidadeGestora", 14), integer("bimestre"), text("exercicio", 4),
+                        text("idUnidadeOrcamentaria", 4), text("idOrgao", 2), text("nome", 100),
+                        text("identificador", 2), text("cnpj", 14)}});
+    // Programmatic classification of the expense.
+    layouts.push_back({"Funcao.xml",
+                       {text("idUnidadeGestora", 14), text("bimestre", 1), text("exercicio", 4),
+                        text("idFuncao", 2), text("nome", 100)}});
+    layouts.push_back({"SubFuncao.xml",
+                       {text("idUnidadeGestora", 14), text("bimestre", 1), text("exercicio", 4),
+                        text("idSubFuncao", 3), text("nome", 100)}});
+    layouts.push_back({"Programa.xml",
+                       {text("idUnidadeGestora", 14), text("bimestre", 1), text("exercicio", 4),
+                        text("idPrograma", 4), text("nome", 100), text("objetivo", 255),
+                        text("publicoAlvo", 255)}});
+    layouts.push_back(
+        {"ProjetoAtividade.xml",
+         {text("idUnidadeGestora", 14), text("bimestre", 1), text("exercicio", 4),
+          text("idProjetoAtividade", 4), text("identificador", 2), text("nome", 100)}});
+    // Commitments: new ones, reinforcements and annulments of the period, and the movements
+    // of commitments carried over from earlier years.
+    layouts.push_back({"Empenho.xml",
+                       {text("idUnidadeGestora", 14),
+                        text("bimestre", 1),
+                        text("exercicio", 4),
+                        text("idOrgao", 2),
+                        text("idUnidadeOrcamentaria", 4),
+                        text("idFuncao", 2),
+                        text("idSubFuncao", 3),
+                        text("idPrograma", 4),
+                        text("idProjetoAtividade", 4),
+                        text("contaContabil", 20),
+                        text("idRubricaDespesa", 17),
+                        text("idRecursoVinculado", 9),
+                        text("idCredor", 14),
+                        text("numeroEmpenho", 13),
+                        text("data", 10),
+                        text("valor", 20),
+                        text("sinal", 1),
+                        text("historico", 255),
+                        text("contraPartida", 9),
+                        text("modalidadeLicitacao", 2),
+                        text("caracteristicaPeculiar", 3),
+                        text("numeroProcesso", 15),
+                        text("numeroContrato", 15),
+                        text("dataContrato", 10),
+                        text("numeroConvenio", 15),
+                        text("numeroObra", 15),
+                        text("tipo", 1)}});
+    // Trial balance: every account of the court's chart at every level.
+    layouts.push_back(
+        {"BalanceteVerificacao.xml",
+         {text("idUnidadeGestora", 14), integer("bimestre"), text("exercicio", 4),
+          text("idOrgao", 2), text("idUnidadeOrcamentaria", 4), text("contaContabil", 17),
+          text("saldoAnteriorContaDevedora", 15), text("saldoAnteriorContaCredora", 15),
+          text("movimentoContaDevedora", 15), text("movimentoContaCredora", 15),
+          text("saldoAtualContaDevedora", 15), text("saldoAtualContaCredora", 15),
+          text("descricao", 255), text("escrituracao", 1), text("indicadorSuperavitFinanceiro", 1),
+          text("numeroNivelConta", 2), text("sistemaContabil", 1), text("tipoBalancete", 1)}});
+    // The remittance information: one record that identifies the remittance.
+    layouts.push_back({"InfoRemessa.xml",
+                       {text("idUnidadeGestora", 14), integer("bimestre"), text("exercicio", 4),
+                        text("dataInicio", 10), text("dataFim", 10), text("dataGeracao", 10),
+                        text("sistema", 2)}});
     return layouts;
 }
 
