@@ -2,7 +2,11 @@
 
 #include <QString>
 
+#include "files/accounting/BalanceteVerificacao.h"
+#include "files/execution/Empenhos.h"
 #include "files/execution/InfoRemessa.h"
+#include "files/registry/ClassificacaoProgramatica.h"
+#include "files/registry/OrgaosUnidades.h"
 
 namespace kumba {
 
@@ -23,6 +27,14 @@ namespace kumba {
 // BemAtivoImobilizado, Empenhos, Liquidacao, Pagamento. Last, every reference: InfoRemessa.
 const std::vector<GeneratorStep>& generatorTable() {
     static const std::vector<GeneratorStep> table{
+        {"Orgao", Orgao, kTodas, Fase::Cadastro},
+        {"Unidade", Unidade, kTodas, Fase::Cadastro},
+        {"Funcao", Funcao, kTodas, Fase::Cadastro},
+        {"SubFuncao", SubFuncao, kTodas, Fase::Cadastro},
+        {"Programa", Programa, kTodas, Fase::Cadastro},
+        {"ProjAtiv", ProjAtiv, kTodas, Fase::Cadastro},
+        {"BalanceteVerificacao", BalanceteVerificacao, kMenos00, Fase::Periodo},
+        {"Empenhos", Empenhos, kMenos00, Fase::Periodo},
         {"InfoRemessa", InfoRemessa, kTodas, Fase::Periodo},
     };
     return table;

@@ -1,0 +1,300 @@
+#include "files/accounting/BalanceteVerificacao.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSaveFile>
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <vector>
+
+#include "app/DatabaseSession.h"
+#include "generation/GenerationRun.h"
+#include "sicap/FieldFormatter.h"
+#include "sicap/Windows1252.h"
+
+namespace kumba {
+
+namespace {
+
+constexpr int kNiveis = 11;
+constexpr int kSomas = 6;  // opening, movement and closing; debit and credit of each
+
+// One trial balance of the file: its type and the highest entry type it takes.
+struct Balancete {
+    QByteArray tipo;
+    int limite;
+};
+
+std::vector<Balancete> balancetesDa(const QString& bim) {
+    if (bim == "07" || bim == "08") return {{"1", 33}, {"2", 34}};
+    return {{"1", 30}};
+}
+
+QString dataSql(QString data) { return data.replace('/', '.'); }
+
+// Account codes compare as the database compares texts: trailing blanks do not count.
+QByteArray codigo(QByteArrayView text) {
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return text.first(n).toByteArray();
+}
+
+// An amount in ten-thousandths, whatever scale the database gave it.
+qint64 emDecimosDeMilesimo(const FieldValue& value) {
+    if (value.isNull()) return 0;
+    const Decimal d = value.toDecimal();
+    qint64 units = d.units;
+    for (int s = d.scale; s < 4; ++s) units *= 10;
+    for (int s = d.scale; s > 4; --s) units /= 10;
+    return units;
+}
+
+QByteArray texto(qint64 decimosDeMilesimo) { return Decimal{decimosDeMilesimo, 4}.toText(); }
+
+struct Conta {
+    QByteArray balco;
+    QByteArray titco;
+    QByteArray tipo;
+    QByteArray identificador;
+    QByteArray grupo;
+    std::array<QByteArray, kNiveis> n;  // ancestors at levels 1 to 11 (codes)
+    std::array<bool, kNiveis> temN{};   // false where the ancestor is null
+};
+
+using Somas = std::array<qint64, kSomas>;
+
+// The level the account reports: the first k (1 to 10) whose ancestor is the account
+// itself; 10 otherwise, so level-11 accounts are reported as level 10.
+QByteArray numeroNivel(const Conta& c) {
+    for (int k = 0; k < 10; ++k)
+        if (c.temN[k] && c.n[k] == c.balco) return QByteArray::number(k + 1);
+    return "10";
+}
+
+// Whether the account is an account of level k (1 to 11): it is its own level-k ancestor,
+// and that ancestor differs from its level k-1 ancestor. The bimester statement of the
+// suite compares levels 2 and 3 with the first 17 characters of the ancestor.
+bool ehDoNivel(const Conta& c, int k, bool bimestre) {
+    const int i = k - 1;
+    if (!c.temN[i]) return false;
+    const QByteArray ancestral = bimestre && (k == 2 || k == 3) ? codigo(c.n[i].left(17)) : c.n[i];
+    if (ancestral != c.balco) return false;
+    if (k == 1) return true;
+    return c.temN[i - 1] && c.n[i] != c.n[i - 1];
+}
+
+}  // namespace
+
+QByteArray sqlPlanoBalancete() {
+    return "SELECT BALCO, TITCO, TIPO, D_C, IDENTIFICADOR_SUP_FINAN, GRUPO, N1, N2, N3, N4, N5, "
+           "N6, N7, N8, "
+           "N9, N10, N11 FROM CONPLA_TCE ORDER BY BALCO";
+}
+
+QByteArray sqlSomasBalancete(const QString& bim, const QString& mes1, const QString& mes2,
+                             const QString& dtini, const QString& dtfim, const QString& entidade) {
+    const bool remessa = bim == "07" || bim == "08";
+    QStringList somas;
+    QStringList condicoes;
+    int sufixo = 0;
+    for (const Balancete& b : balancetesDa(bim)) {
+        const QString limite = QString::number(b.limite);
+        QString abertura, movimento, encerramento;
+        if (remessa) {
+            abertura = "Z.IE <= 1";
+            movimento = "Z.DATAE BETWEEN '" + dataSql(dtini) + "' AND '" + dataSql(dtfim) +
+                        "' AND Z.IE > 1 AND Z.IE <= " + limite;
+            encerramento = "Z.DATAE <= '" + dataSql(dtfim) + "' AND Z.IE <= " + limite;
+        } else {
+            abertura = mes1 == "01" ? QString("Z.IE <= 1")
+                                    : "Z.IE <= 30 AND EXTRACT(MONTH FROM Z.DATAE) < '" + mes1 + "'";
+            movimento = "EXTRACT(MONTH FROM Z.DATAE) IN ('" + mes1 + "', '" + mes2 +
+                        "') AND Z.IE > 1 AND Z.IE <= 30";
+            encerramento = "EXTRACT(MONTH FROM Z.DATAE) <= '" + mes2 + "' AND Z.IE <= 30";
+        }
+        const QString fim = ++sufixo == 1 ? QString() : "_" + QString::number(sufixo);
+        const auto soma = [&](const QString& condicao, const char* coluna, const char* nome) {
+            somas << "SUM(CASE WHEN " + condicao + " THEN Z." + coluna + " ELSE 0 END) AS " + nome +
+                         fim;
+        };
+        soma(abertura, "DEBIT", "SALDOANTCONTADEVEDORA");
+        soma(abertura, "CREDI", "SALDOANTCONTACREDORA");
+        soma(movimento, "DEBIT", "MOVCONTADEVEDORA");
+        soma(movimento, "CREDI", "MOVCONTACREDORA");
+        soma(encerramento, "DEBIT", "SALDOATUALCONTADEVEDORA");
+        soma(encerramento, "CREDI", "SALDOATUALCONTACREDORA");
+        condicoes << "(" + abertura + ")"
+                  << "(" + movimento + ")"
+                  << "(" + encerramento + ")";
+    }
+    condicoes.removeDuplicates();
+    // The remittance "08" is the consolidated one: every entity's entries.
+    const QString entidadeSql = bim == "08" ? QString() : "Z.UG = '" + entidade + "' AND ";
+    return toWindows1252("SELECT Z.BALCO, " + somas.join(", ") + " FROM CONDIA_TCE Z WHERE " +
+                         entidadeSql + "(" + condicoes.join(" OR ") + ") GROUP BY Z.BALCO");
+}
+
+void BalanceteVerificacao(GenerationRun& run) {
+    run.CRIAR_ARQ(run.Tipo_Arq, QStringLiteral("BalanceteVerificacao.XML"));
+    SicapRecordSet cds(run, QStringLiteral("BalanceteVerificacao.xml"));
+    const SicapLayout& layout = cds.layout();
+
+    run.AGUARDE(QStringLiteral("Aguarde\rPode Demorar!"));
+    struct FechaAguarde {
+        GenerationRun& run;
+        ~FechaAguarde() { run.FECHA_AGUARDE(); }
+    } fechaAguarde{run};
+
+    const std::vector<Balancete> balancetes = balancetesDa(run.Bim);
+    const bool bimestre = balancetes.size() == 1;
+    const QByteArray plano = sqlPlanoBalancete();
+    const QByteArray somasSql =
+        sqlSomasBalancete(run.Bim, run.Mes1, run.Mes2, run.dtini, run.dtfim, run.Entidade);
+    if (!run.debugFolder().isEmpty()) {
+        // Design mode: what the generator runs, one statement a line.
+        QSaveFile dump(QDir::tempPath() + "/BALAC_VERIFICACAO_TO.txt");
+        if (!dump.open(QIODevice::WriteOnly) ||
+            dump.write(plano + "\r\n" + somasSql + "\r\n") < 0 || !dump.commit())
+            throw std::runtime_error(("Não foi possível gravar " + dump.fileName()).toStdString());
+    }
+
+    // The chart: small, read once for every trial balance of the file.
+    std::vector<Conta> contas;
+    QHash<QByteArray, int> contaPorCodigo;
+    {
+        auto cursor = run.DM().cursor(plano);
+        while (cursor->fetch()) {
+            Conta c;
+            c.balco = codigo(cursor->textView(0));
+            c.titco = cursor->textView(1).toByteArray();
+            c.tipo = cursor->textView(2).toByteArray();
+            c.identificador = cursor->textView(4).toByteArray();
+            c.grupo = cursor->textView(5).toByteArray();
+            for (int k = 0; k < kNiveis; ++k) {
+                c.temN[k] = !cursor->isNull(6 + k);
+                c.n[k] = codigo(cursor->textView(6 + k));
+            }
+            contaPorCodigo.insert(c.balco, static_cast<int>(contas.size()));
+            contas.push_back(std::move(c));
+            if (!run.AVANCA()) return;
+        }
+    }
+
+    // The journal's sums per account, added to every ancestor of the account: at level k
+    // an account sums the entries of every account whose level-k ancestor it is.
+    const std::size_t nSomas = kSomas * balancetes.size();
+    std::array<QHash<QByteArray, std::vector<qint64>>, kNiveis> porNivel;
+    GeneralQuery& q = run.SQL(somasSql, false);
+    const QByteArray cgc =
+        run.DM()
+            .scalar(
+                "SELECT TABEMPRESA.CGC FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
+                "(SELECT CADCLI.EMPRESA FROM CADCLI)")
+            .toText();
+    {
+        fb::Statement& st = q.statement();
+        std::vector<qint64> linha(nSomas);
+        while (!q.eof()) {
+            const auto conta = contaPorCodigo.constFind(codigo(st.textView(0)));
+            if (conta != contaPorCodigo.cend()) {
+                for (std::size_t i = 0; i < nSomas; ++i)
+                    linha[i] = emDecimosDeMilesimo(st.value(1 + static_cast<int>(i)));
+                const Conta& c = contas[static_cast<std::size_t>(*conta)];
+                for (int k = 0; k < kNiveis; ++k) {
+                    if (!c.temN[k]) continue;
+                    std::vector<qint64>& total = porNivel[k][c.n[k]];
+                    if (total.empty()) total.assign(nSomas, 0);
+                    for (std::size_t i = 0; i < nSomas; ++i) total[i] += linha[i];
+                }
+            }
+            q.next();
+            if (!run.AVANCA()) return;
+        }
+    }
+
+    const QByteArray ug = FORMATA_CAMPO('I', cgc, 14);
+    const QByteArray bim = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
+    const QByteArray exercicio = FORMATA_CAMPO('S', run.Ano.toLatin1(), 4);
+    const QByteArray orgao = FORMATA_CAMPO('I', run.CODIGO_ORGAO_RECEITA.toLatin1(), 2);
+    const QByteArray unidade = FORMATA_CAMPO('S', run.CODIGO_UNIDADE_RECEITA.toLatin1(), 4);
+    const int fConta = layout.fieldIndex("contaContabil");
+    const int fSaldoAnterior =
+        layout.fieldIndex("saldoAnteriorContaDevedora");  // then the five others
+    const int fDescricao = layout.fieldIndex("descricao");
+
+    std::vector<SicapRecord> registros;
+    // One record from one account's sums at one level, when it has anything to show.
+    const auto registrar = [&](const Conta& c, const qint64* s, bool todosNiveis,
+                               const QByteArray& tipo) {
+        if (std::all_of(s, s + kSomas, [](qint64 v) { return v == 0; })) return;
+        const QByteArray escrituracao = codigo(c.tipo) == "S" ? "N" : "S";
+        const qint64 anterior = s[0] - s[1];
+        const qint64 atual = s[4] - s[5];
+        const std::array<qint64, kSomas> valores{
+            anterior > 0 ? anterior : 0, anterior < 0 ? -anterior : 0, s[2], s[3],
+            atual > 0 ? atual : 0,       atual < 0 ? -atual : 0};
+        std::array<QByteArray, kSomas> formatados;
+        bool mostra = s[2] != 0 || s[3] != 0;
+        for (int i = 0; i < kSomas; ++i) {
+            formatados[i] = FORMATA_CAMPO('V', texto(valores[i]), 2);
+            if (i != 2 && i != 3 && formatados[i] != "0.00") mostra = true;
+        }
+        if (!mostra) return;
+        SicapRecord r(layout);
+        r.set("idUnidadeGestora", ug);
+        r.set("bimestre", bim);
+        r.set("exercicio", exercicio);
+        r.set("idOrgao", orgao);
+        r.set("idUnidadeOrcamentaria", unidade);
+        r.set(fConta, FORMATA_CAMPO('S', c.balco, 17));
+        for (int i = 0; i < kSomas; ++i) r.set(fSaldoAnterior + i, formatados[i]);
+        r.set(fDescricao, FORMATA_CAMPO('S', c.titco, 255));
+        r.set("escrituracao", FORMATA_CAMPO('S', escrituracao, 1));
+        // Synthetic accounts of levels 1 to 9 leave their indicator out.
+        if (todosNiveis || escrituracao == "S")
+            r.set("indicadorSuperavitFinanceiro", FORMATA_CAMPO('S', c.identificador, 1));
+        r.set("numeroNivelConta", FORMATA_CAMPO('S', numeroNivel(c), 2));
+        r.set("sistemaContabil", FORMATA_CAMPO('S', c.grupo, 1));
+        r.set("tipoBalancete", FORMATA_CAMPO('S', tipo, 1));
+        registros.push_back(std::move(r));
+    };
+
+    // Per trial balance, the accounts of levels 1 to 9 and then those of levels 10 and 11,
+    // each account once per level it is of, identical rows once.
+    for (std::size_t b = 0; b < balancetes.size(); ++b) {
+        for (const auto& [primeiro, ultimo] : {std::pair{1, 9}, std::pair{10, 11}}) {
+            for (const Conta& c : contas) {
+                std::vector<Somas> vistas;
+                for (int k = primeiro; k <= ultimo; ++k) {
+                    if (!ehDoNivel(c, k, bimestre)) continue;
+                    Somas s{};
+                    const auto total = porNivel[k - 1].constFind(c.n[k - 1]);
+                    if (total != porNivel[k - 1].cend())
+                        std::copy_n(total->begin() + static_cast<std::ptrdiff_t>(b * kSomas),
+                                    kSomas, s.begin());
+                    if (std::find(vistas.begin(), vistas.end(), s) != vistas.end()) continue;
+                    vistas.push_back(s);
+                    registrar(c, s.data(), primeiro == 10, balancetes[b].tipo);
+                }
+                if (!run.AVANCA()) return;
+            }
+        }
+    }
+
+    std::stable_sort(registros.begin(), registros.end(),
+                     [fConta](const SicapRecord& a, const SicapRecord& b) {
+                         return a.value(fConta) < b.value(fConta);
+                     });
+    for (const SicapRecord& registro : registros) {
+        SicapRecord& r = cds.append();
+        for (int i = 0; i < static_cast<int>(layout.fields.size()); ++i)
+            r.set(i, registro.value(i));
+        cds.post();
+    }
+    registros.clear();
+    run.FECHA_AGUARDE();
+    run.Fecha_arq(run.Tipo_Arq, QStringLiteral("BalanceteVerificacao.xml"), cds.recordCount(), cds);
+}
+
+}  // namespace kumba

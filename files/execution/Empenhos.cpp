@@ -1,0 +1,267 @@
+#include "files/execution/Empenhos.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "generation/GenerationRun.h"
+#include "sicap/FieldFormatter.h"
+#include "sicap/Windows1252.h"
+
+namespace kumba {
+
+namespace {
+
+// A date of the run context (dd/mm/yyyy) as the database reads it (dd.mm.yyyy).
+QString dataSql(QString data) { return data.replace('/', '.'); }
+
+// The columns of both selects; `valor`, `rubrica` and `tipo` are what differs.
+QString colunas(const QString& valor, const QString& rubrica, const QString& tipo) {
+    // A reinforcement or an annulment is reported under its parent commitment's number
+    // and date; when the parent is missing, under its own.
+    const QString filho = "(A.REFORCO = 'S' OR A.VADEM < 0)";
+    const QString naoRegistro = "(COALESCE(G.REGISTROPRECO, '') IN ('N', ''))";
+    return "SELECT B.EMPRESA, C.CGC AS CODUNDGESTORA, (SELECT CADCLI.MEXER FROM CADCLI) AS "
+           "EXERCICIO, "
+           "CASE WHEN " +
+           filho +
+           " THEN COALESCE(D.NEMPG, A.NEMPG) ELSE A.NEMPG END AS NUMEROEMPENHO, CASE WHEN " +
+           filho +
+           " THEN COALESCE(EXTRACT(YEAR FROM D.DATAE), EXTRACT(YEAR FROM A.DATAE))"
+           " ELSE EXTRACT(YEAR FROM A.DATAE) END AS ANOEMPENHO, CASE WHEN " +
+           filho +
+           " THEN COALESCE(EXTRACT(MONTH FROM D.DATAE), EXTRACT(MONTH FROM A.DATAE))"
+           " ELSE EXTRACT(MONTH FROM A.DATAE) END AS MESEMPENHO, "
+           "CAST(A.DATAE AS DATE) AS DATA, " +
+           valor +
+           " AS VALOR, CASE WHEN A.VADEM < 0 THEN '-' ELSE '+' END AS SINAL, B.EMPRESA AS "
+           "CODORGAO, "
+           "COALESCE(SUBSTRING(A.CODLO_ANT FROM 3 FOR 4), B.ORGAO||B.UNIDADE) AS "
+           "CODUNDORCAMENTARIA, "
+           "COALESCE(SUBSTRING(A.CFPRO_ANT FROM 1 FOR 2), B.FUNCAO) AS CODFUNCAO, "
+           "COALESCE(SUBSTRING(A.CFPRO_ANT FROM 4 FOR 3), B.SUBFUNCAO) AS CODSUBFUNCAO, "
+           "COALESCE(SUBSTRING(A.CFPRO_ANT FROM 8 FOR 4), B.PROGRAMA) AS CODPROGRAMA, "
+           "COALESCE(SUBSTRING(A.CFPRO_ANT FROM 13 FOR 4), B.PROJATIV) AS CODPROJATIVIDADE, "
+           "REPLACE(" +
+           rubrica +
+           ", '.', '') AS CODRUBRICA, COALESCE(E.VINCULO_TCE, '001000000') AS CODRECVINCULADO, "
+           "F.INSMF AS CODCREDOR, F.CODTIP, "
+           "CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS VARCHAR(255)) AS HISTORICO, "
+           "CASE WHEN A.LICIT IS NULL OR A.LICIT = '' THEN '01'"
+           " WHEN A.LICIT LIKE '%DISPENSA%' THEN '01'"
+           " WHEN A.LICIT LIKE '%INEX%' THEN '02'"
+           " WHEN A.LICIT LIKE '%CONVITE%' AND " +
+           naoRegistro + " THEN '03' WHEN A.LICIT LIKE '%TOMADA%' AND " + naoRegistro +
+           " THEN '04' WHEN A.LICIT LIKE '%CONCORR%' AND " + naoRegistro +
+           " THEN '05' WHEN A.LICIT LIKE '%PREGÃO PRESENCIAL%' AND " + naoRegistro +
+           " THEN '07' WHEN A.LICIT LIKE '%PREGÃO ELETRÔNICO%' AND " + naoRegistro +
+           " THEN '08' WHEN A.LICIT LIKE '%PREGÃO PRESENCIAL%' AND G.REGISTROPRECO = 'S' THEN '09'"
+           " WHEN A.LICIT LIKE '%PREGÃO ELETRÔNICO%' AND G.REGISTROPRECO = 'S' THEN '10'"
+           " WHEN G.REGISTROPRECO = 'S' THEN '06' ELSE '99' END AS MODALLICITA, "
+           "'000' AS CARACPECULIAR, A.NEMPG AS NUMPROCESSO, "
+           "SUBSTRING(A.CONTRATO FROM 1 FOR 4)||H.ANO AS NUMCONTRATO, H.DTASSI AS DATACONTRATO, "
+           "I.NUMCONV AS NUMCONVENIO, J.NUMERO AS NUMOBRA, " +
+           tipo + " AS TIPO ";
+}
+
+// Commitment type: global 1, estimate 2, ordinary 3; first matching line wins.
+const char* const kTipoEmpenho =
+    "CASE WHEN B.BALCO LIKE '3211%' AND A.TPEM_RESTO = 'GL' THEN '1'"
+    " WHEN A.VADEM > 0 AND A.TPEM = 'GL' THEN '1'"
+    " WHEN A.VADEM < 0 AND D.TPEM = 'GL' THEN '1'"
+    " WHEN B.BALCO LIKE '3211%' AND A.TPEM_RESTO = 'ES' THEN '2'"
+    " WHEN A.VADEM > 0 AND A.TPEM = 'ES' THEN '2'"
+    " WHEN A.VADEM < 0 AND D.TPEM = 'ES' THEN '2'"
+    " WHEN B.BALCO LIKE '3211%' AND A.TPEM_RESTO = 'OR' THEN '3'"
+    " WHEN A.VADEM > 0 AND A.TPEM = 'OR' THEN '3'"
+    " WHEN A.VADEM < 0 AND D.TPEM = 'OR' THEN '3'"
+    " WHEN A.VADEM > 0 AND A.TPEM = 'AD' THEN '3'"
+    " WHEN A.VADEM < 0 AND A.TPEM = 'DA' THEN '3'"
+    " ELSE '' END";
+
+const char* const kJuncoes =
+    "FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA"
+    " INNER JOIN TABEMPRESA C ON C.EMPRESA = B.EMPRESA"
+    " LEFT JOIN DESPES D ON D.PKEMP = A.PKEMPA"
+    " LEFT JOIN VINCODIGO E ON E.VINGRUPO = A.VINGRUPO AND E.VINCODIGO = A.VINCODIGO"
+    " INNER JOIN DESFOR F ON F.CODIF = A.CODIF"
+    " LEFT JOIN CADLIC G ON G.NUMLIC = A.NUMLIC"
+    " LEFT JOIN CONTRATOS H ON H.CODIGO = A.CONTRATO"
+    " LEFT JOIN CADCONV I ON I.CONVENIO = A.CONVENIO"
+    " LEFT JOIN CADOBRA J ON J.SEQUENCIAL = A.CODOBRA";
+
+// Movements marked 'RD', and those whose parent is, are never reported.
+const char* const kSemRD =
+    " WHERE (A.TPEM NOT IN ('RD'))"
+    " AND (NOT EXISTS (SELECT Z.PKEMP FROM DESPES Z WHERE Z.PKEMP = A.PKEMPA AND Z.TPEM = 'RD'))";
+
+// The columns of the record set, in the order of the statement.
+enum Coluna {
+    cEmpresa,
+    cUg,
+    cExercicio,
+    cNumero,
+    cAno,
+    cMes,
+    cData,
+    cValor,
+    cSinal,
+    cOrgao,
+    cUnidade,
+    cFuncao,
+    cSubFuncao,
+    cPrograma,
+    cProjAtiv,
+    cRubrica,
+    cRecurso,
+    cCredor,
+    cCodTip,
+    cHistorico,
+    cModalidade,
+    cCaracteristica,
+    cProcesso,
+    cContrato,
+    cDataContrato,
+    cConvenio,
+    cObra,
+    cTipo,
+    kColunas
+};
+
+// The integer a column holds, written with at least `digitos` digits (the suite's
+// picture "00", "0000000"...). Nothing reads as 0.
+QByteArray comZeros(QByteArrayView texto, int digitos) {
+    const qint64 n = FieldValue::text(texto.toByteArray()).toInt();
+    QByteArray s = QByteArray::number(n < 0 ? -n : n).rightJustified(digitos, '0');
+    if (n < 0) s.prepend('-');
+    return s;
+}
+
+}  // namespace
+
+QByteArray sqlEmpenhos(const QString& mes1, const QString& mes2, const QString& dtini,
+                       const QString& dtfim) {
+    // The carried-over movements of the period only: the first bimester reports every
+    // movement up to its end (the commitments as they were carried over, and what
+    // happened to them since), the other references the annulments of their own dates.
+    const QString periodoRestos =
+        mes1 == "01" ? " AND A.VADEM <> 0 AND CAST(A.DATAE AS DATE) <= '" + dataSql(dtfim) + "'"
+                     : " AND A.VADEM < 0 AND CAST(A.DATAE AS DATE) BETWEEN '" + dataSql(dtini) +
+                           "' AND '" + dataSql(dtfim) + "'";
+    const QString sql =
+        colunas("ABS(A.VADEM)", "A.CATEC", kTipoEmpenho) + kJuncoes + kSemRD +
+        " AND B.EXTRA = 'N' AND A.VADEM <> 0 AND EXTRACT(MONTH FROM A.DATAE) IN ('" + mes1 +
+        "', '" + mes2 +
+        "') AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)"
+        " UNION ALL " +
+        colunas("SUM(ABS(A.VADEM))", "A.CATEC_ANT", "'2'") + kJuncoes + kSemRD +
+        " AND B.EXTRA = 'S' AND A.ANO_RESTO IS NOT NULL"
+        " AND EXTRACT(YEAR FROM A.DATAE) <= (SELECT CADCLI.MEXER FROM CADCLI)" +
+        periodoRestos +
+        " GROUP BY 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, "
+        "24, 25,"
+        " 26, 27, 28";
+    return toWindows1252(sql);
+}
+
+void Empenhos(GenerationRun& run) {
+    const QString arquivo = QStringLiteral("Empenho.xml");
+    run.CRIAR_ARQ(run.Tipo_Arq, arquivo);
+    SicapRecordSet cds(run, arquivo);
+
+    // Rows of other entities are never seen, whatever the reference.
+    GeneralQuery& q = run.SQL(sqlEmpenhos(run.Mes1, run.Mes2, run.dtini, run.dtfim), true);
+    if (q.columnCount() != kColunas) throw std::logic_error("Empenho: statement columns changed");
+    const QByteArray bimestre = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
+    const QByteArray exercicio = FORMATA_CAMPO('S', run.Ano.toLatin1(), 4);
+    const QByteArray contaContabil = FORMATA_CAMPO('S', "62213010000000000", 17);
+
+    // The record's fields in layout order (checked against the layout once).
+    enum Campo {
+        fUg,
+        fBimestre,
+        fExercicio,
+        fOrgao,
+        fUnidade,
+        fFuncao,
+        fSubFuncao,
+        fPrograma,
+        fProjAtiv,
+        fConta,
+        fRubrica,
+        fRecurso,
+        fCredor,
+        fNumero,
+        fData,
+        fValor,
+        fSinal,
+        fHistorico,
+        fContraPartida,
+        fModalidade,
+        fCaracteristica,
+        fProcesso,
+        fContrato,
+        fDataContrato,
+        fConvenio,
+        fObra,
+        fTipo,
+        kCampos
+    };
+    if (static_cast<int>(cds.layout().fields.size()) != kCampos ||
+        cds.layout().fieldIndex("tipo") != fTipo ||
+        cds.layout().fieldIndex("numeroEmpenho") != fNumero)
+        throw std::logic_error("Empenho: layout changed");
+
+    // One scratch buffer per column: a value's text stays valid until its column is read
+    // again, and no row allocates once the buffers have grown.
+    std::array<QByteArray, kColunas> scratch;
+    fb::Statement& st = q.statement();
+    auto col = [&](int c) { return st.textForm(c, scratch[static_cast<std::size_t>(c)]); };
+
+    while (!q.eof()) {
+        SicapRecord& r = cds.append();
+        r.set(fUg, FORMATA_CAMPO('I', col(cUg), 14));
+        r.set(fBimestre, bimestre);
+        r.set(fExercicio, exercicio);
+        r.set(fOrgao, FORMATA_CAMPO('I', col(cOrgao), 2));
+        r.set(fUnidade, FORMATA_CAMPO('S', col(cUnidade), 4));
+        r.set(fFuncao, FORMATA_CAMPO('S', col(cFuncao), 2));
+        r.set(fSubFuncao, FORMATA_CAMPO('S', col(cSubFuncao), 3));
+        r.set(fPrograma, FORMATA_CAMPO('S', col(cPrograma), 4));
+        r.set(fProjAtiv, FORMATA_CAMPO('S', col(cProjAtiv), 4));
+        r.set(fConta, contaContabil);
+        r.set(fRubrica, FORMATA_CAMPO('S', col(cRubrica).toByteArray() + "000000000", 16));
+        r.set(fRecurso, FORMATA_CAMPO('S', col(cRecurso), 9));
+        // A company is identified by its CNPJ, a person by the CPF; anyone else by nothing.
+        const QByteArrayView codTip = col(cCodTip).trimmed();
+        if (codTip == "01")
+            r.set(fCredor, FORMATA_CAMPO('I', col(cCredor), 14));
+        else if (codTip == "02")
+            r.set(fCredor, FORMATA_CAMPO('I', col(cCredor), 11));
+        // Year (4), month (2) and number (7) of the commitment.
+        r.set(fNumero,
+              FORMATA_CAMPO(
+                  'S', col(cAno).toByteArray() + comZeros(col(cMes), 2) + comZeros(col(cNumero), 7),
+                  13));
+        r.set(fData, FORMATA_CAMPO('D', col(cData), 10));
+        r.set(fValor, FORMATA_CAMPO('V', col(cValor), 2));
+        r.set(fSinal, FORMATA_CAMPO('S', col(cSinal), 1));
+        r.set(fHistorico, FORMATA_CAMPO('S', col(cHistorico), 255));
+        r.set(fModalidade, FORMATA_CAMPO('S', col(cModalidade), 2));
+        r.set(fCaracteristica, FORMATA_CAMPO('S', col(cCaracteristica), 3));
+        r.set(fProcesso, FORMATA_CAMPO('S', comZeros(col(cProcesso), 15), 15));
+        if (!col(cContrato).isEmpty()) r.set(fContrato, FORMATA_CAMPO('I', col(cContrato), 15));
+        r.set(fDataContrato, FORMATA_CAMPO('D', col(cDataContrato), 10));
+        if (!col(cConvenio).isEmpty()) r.set(fConvenio, FORMATA_CAMPO('I', col(cConvenio), 15));
+        if (!col(cObra).isEmpty()) r.set(fObra, FORMATA_CAMPO('I', col(cObra), 15));
+        const QByteArrayView tipo = col(cTipo).trimmed();
+        r.set(fTipo,
+              FORMATA_CAMPO(
+                  'I', tipo == "1" || tipo == "2" || tipo == "3" ? tipo : QByteArrayView("1"), 1));
+        cds.post();
+        q.next();
+        if (!run.AVANCA()) return;
+    }
+    run.Fecha_arq(run.Tipo_Arq, arquivo, cds.recordCount(), cds);
+}
+
+}  // namespace kumba

@@ -1,0 +1,21 @@
+#pragma once
+
+// The first two files of every run: "Orgao.xml", one record per organ (an entity of
+// TABEMPRESA), and "UnidadeOrcamentaria.xml", one record per budget unit that the
+// budget (reference "00") or the year's expense lines use.
+
+#include <QByteArray>
+#include <QString>
+
+namespace kumba {
+
+class GenerationRun;
+
+void Orgao(GenerationRun& run);
+void Unidade(GenerationRun& run);
+
+// The statements, as the generators run them (Windows-1252 text).
+QByteArray sqlOrgao();
+QByteArray sqlUnidade(const QString& bim, const QString& ano);
+
+}  // namespace kumba
