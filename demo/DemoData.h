@@ -12,5 +12,8 @@ void fillJournal(DemoContext& context);
 void fillRunChecks(DemoContext& context);
 // Revenue accounts, sheets, postings and deductions, and the court's revenue code file.
 void fillRevenue(DemoContext& context);
+// Budget units, programmatic classification, budget and plan, expense lines, creditors and
+// commitments; the court's chart of accounts with its ancestor codes.
+void fillExecution(DemoContext& context);
 
 }  // namespace kumba::demo

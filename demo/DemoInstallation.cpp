@@ -23,6 +23,7 @@ constexpr Contributor kContributors[] = {
     {"entidades", fillEntities},
     {"diário contábil", fillJournal},
     {"receitas", fillRevenue},
+    {"execução orçamentária e plano de contas", fillExecution},
     // Last: it balances what the others wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},
 };
