@@ -39,7 +39,7 @@ const QByteArray& SicapRecord::value(QByteArrayView fieldName) const {
 }
 
 void SicapRecord::clear() {
-    for (QByteArray& v : values_) v.clear();
+    for (QByteArray& v : values_) v.truncate(0);  // keeps the buffers for the next record
 }
 
 const SicapLayout* sicapLayout(const QString& fileName) {

@@ -39,6 +39,8 @@ class SicapRecord {
     // By field name; an unknown name throws std::out_of_range.
     void set(QByteArrayView fieldName, QByteArray value);
     const QByteArray& value(int field) const { return values_[static_cast<std::size_t>(field)]; }
+    // The value to fill in place (FORMATA_CAMPO into it keeps its buffer).
+    QByteArray& valueRef(int field) { return values_[static_cast<std::size_t>(field)]; }
     const QByteArray& value(QByteArrayView fieldName) const;
     void clear();
 

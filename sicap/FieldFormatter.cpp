@@ -1,10 +1,10 @@
 #include "sicap/FieldFormatter.h"
 
-#include <QDate>
 #include <QString>
-#include <QTime>
 #include <algorithm>
-#include <string>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "sicap/Funcoes.h"
 #include "sicap/Windows1252.h"
@@ -21,6 +21,12 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Puts the bytes into `out`, reusing its buffer when it has room.
+void assign(QByteArray& out, const char* data, qsizetype size) {
+    out.resize(size);
+    if (size > 0) std::memcpy(out.data(), data, static_cast<std::size_t>(size));
+}
+
 // Reads 1 to `maxDigits` digits at pos; -1 when there is none or too many.
 int readNumber(QByteArrayView s, qsizetype& pos, int maxDigits) {
     const qsizetype start = pos;
@@ -30,11 +36,34 @@ int readNumber(QByteArrayView s, qsizetype& pos, int maxDigits) {
     return count >= 1 && count <= maxDigits ? n : -1;
 }
 
+// The time part of a time stamp's text form: h:mm, h:mm:ss or h:mm:ss.zzz.
+bool isTime(QByteArrayView s) {
+    qsizetype pos = 0;
+    const int hour = readNumber(s, pos, 2);
+    if (hour < 0 || hour > 23 || pos >= s.size() || s[pos++] != ':') return false;
+    qsizetype start = pos;
+    const int minute = readNumber(s, pos, 2);
+    if (minute < 0 || minute > 59 || pos - start != 2) return false;
+    if (pos == s.size()) return true;
+    if (s[pos++] != ':') return false;
+    start = pos;
+    const int second = readNumber(s, pos, 2);
+    if (second < 0 || second > 59 || pos - start != 2) return false;
+    if (pos == s.size()) return true;
+    if (s[pos++] != '.') return false;
+    return readNumber(s, pos, 3) >= 0 && pos == s.size();
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
 // "D": dd/mm/yyyy (day and month may have one digit) in, yyyy-mm-dd out. A time part
 // after a space, as a time stamp's text form has, is ignored.
-QByteArray formatDate(QByteArrayView value, int width) {
+void formatDate(QByteArrayView value, int width, QByteArray& result) {
     const QByteArrayView s = value.trimmed();
-    if (s.isEmpty()) return {};
+    if (s.isEmpty()) return assign(result, nullptr, 0);
     qsizetype pos = 0;
     const int day = readNumber(s, pos, 2);
     const bool slash1 = pos < s.size() && s[pos++] == '/';
@@ -42,31 +71,36 @@ QByteArray formatDate(QByteArrayView value, int width) {
     const bool slash2 = pos < s.size() && s[pos++] == '/';
     const qsizetype yearStart = pos;
     const int year = readNumber(s, pos, 4);
-    bool ok = day >= 0 && month >= 0 && year >= 0 && slash1 && slash2 && pos - yearStart == 4;
-    if (ok && pos < s.size()) {
-        const QString rest = QString::fromLatin1(s.sliced(pos));
-        ok = rest.front() == u' ' &&
-             (QTime::fromString(rest.trimmed(), QStringLiteral("h:mm:ss")).isValid() ||
-              QTime::fromString(rest.trimmed(), QStringLiteral("h:mm:ss.zzz")).isValid() ||
-              QTime::fromString(rest.trimmed(), QStringLiteral("h:mm")).isValid());
-    }
-    const QDate date(year, month, day);
-    if (!ok || !date.isValid()) failValue("uma data válida (dd/mm/aaaa)", value);
-    const QByteArray out = QByteArray::number(year).rightJustified(4, '0') + '-' +
-                           QByteArray::number(month).rightJustified(2, '0') + '-' +
-                           QByteArray::number(day).rightJustified(2, '0');
-    return out.left(std::max(width, 0));
+    bool ok = slash1 && slash2 && pos - yearStart == 4 && year >= 1 && month >= 1 && month <= 12 &&
+              day >= 1 && day <= daysInMonth(year, month);
+    if (ok && pos < s.size()) ok = s[pos] == ' ' && isTime(s.sliced(pos).trimmed());
+    if (!ok) failValue("uma data válida (dd/mm/aaaa)", value);
+    const char out[10] = {char('0' + year / 1000),
+                          char('0' + year / 100 % 10),
+                          char('0' + year / 10 % 10),
+                          char('0' + year % 10),
+                          '-',
+                          char('0' + month / 10),
+                          char('0' + month % 10),
+                          '-',
+                          char('0' + day / 10),
+                          char('0' + day % 10)};
+    assign(result, out, std::clamp(width, 0, 10));
 }
 
 // 128 bits hold any amount the court accepts, in units of 10^-4, with room to spare.
 __extension__ typedef __int128 Int128;
 
-// An amount read exactly from its text: sign and the digits of the magnitude with the
-// position of the decimal point among them.
+// The most digits an amount may have in units of 10^-4; a larger one is refused.
+constexpr int kMaxUnitDigits = 36;
+
+// An amount read exactly from its text: the value is 0.d1d2d3... x 10^point.
 struct DecimalText {
     bool negative = false;
-    std::string digits;   // no sign, no separator
-    long long point = 0;  // digits before the decimal point (may be < 0 or > digits.size())
+    char digits[kMaxUnitDigits + 2];  // significant digits, the first one not zero
+    int count = 0;
+    bool sticky = false;  // a non-zero digit beyond those kept in `digits`
+    long long point = 0;
 };
 
 // Reads "1234.5", "1234,5", "1.234,56" (a text with both separators is the Brazilian
@@ -83,24 +117,32 @@ bool parseDecimal(QByteArrayView value, DecimalText& out) {
     while (ePos < s.size() && s[ePos] != 'e' && s[ePos] != 'E') ++ePos;
     const QByteArrayView mantissa = s.sliced(pos, ePos - pos);
     const bool hasComma = mantissa.contains(',');
-    const bool hasDot = mantissa.contains('.');
     const char decimalPoint = hasComma ? ',' : '.';
+    const bool dotGroups = hasComma && mantissa.contains('.');
 
-    qsizetype seenPoint = -1;
+    bool seenPoint = false;
+    bool anyDigit = false;
     int groupDigits = -1;  // digits since the last thousands dot; -1 before the first dot
-    int intDigits = 0;
-    for (qsizetype i = 0; i < mantissa.size(); ++i) {
-        const char c = mantissa[i];
+    long long intDigits = 0;
+    long long leadingZeros = 0;  // zeros before the first significant digit
+    for (const char c : mantissa) {
         if (isDigit(c)) {
-            out.digits.push_back(c);
-            if (seenPoint < 0) {
+            anyDigit = true;
+            if (!seenPoint) {
                 ++intDigits;
                 if (groupDigits >= 0) ++groupDigits;
             }
-        } else if (c == decimalPoint && seenPoint < 0) {
+            if (out.count == 0 && c == '0') {
+                ++leadingZeros;
+            } else if (out.count < static_cast<int>(sizeof out.digits)) {
+                out.digits[out.count++] = c;
+            } else if (c != '0') {
+                out.sticky = true;
+            }
+        } else if (c == decimalPoint && !seenPoint) {
             if (groupDigits >= 0 && groupDigits != 3) return false;
-            seenPoint = i;
-        } else if (c == '.' && hasComma && hasDot && seenPoint < 0) {
+            seenPoint = true;
+        } else if (c == '.' && dotGroups && !seenPoint) {
             // thousands dot: 1 to 3 digits before the first, exactly 3 between them
             if ((groupDigits < 0 && (intDigits < 1 || intDigits > 3)) ||
                 (groupDigits >= 0 && groupDigits != 3))
@@ -110,7 +152,7 @@ bool parseDecimal(QByteArrayView value, DecimalText& out) {
             return false;
         }
     }
-    if (out.digits.empty()) return false;
+    if (!anyDigit) return false;
     long long exponent = 0;
     if (ePos < s.size()) {
         QByteArrayView e = s.sliced(ePos + 1);
@@ -120,125 +162,145 @@ bool parseDecimal(QByteArrayView value, DecimalText& out) {
             e = e.sliced(1);
         }
         if (e.isEmpty() || e.size() > 4) return false;
-        for (char c : e) {
+        for (const char c : e) {
             if (!isDigit(c)) return false;
             exponent = exponent * 10 + (c - '0');
         }
         if (expNegative) exponent = -exponent;
     }
-    out.point = intDigits + exponent;
+    out.point = intDigits - leadingZeros + exponent;
     return true;
 }
 
 // The magnitude in units of 10^-4, rounded halves to the even neighbour; false when it
 // does not fit.
 bool toUnits4(const DecimalText& d, Int128& units) {
-    // Digit at position i (0-based in d.digits) has place d.point - 1 - i; keep places >= -4.
-    const long long keptCount = d.point + 4;  // digits of d.digits that are kept
-    std::string kept;
-    std::string rest;
-    if (keptCount <= 0) {
-        rest = std::string(static_cast<std::size_t>(-keptCount), '0') + d.digits;
-    } else if (static_cast<std::size_t>(keptCount) >= d.digits.size()) {
-        if (keptCount > 60) {
-            if (d.digits.find_first_not_of('0') != std::string::npos) return false;
-            units = 0;
-            return true;
-        }
-        kept = d.digits + std::string(static_cast<std::size_t>(keptCount) - d.digits.size(), '0');
-    } else {
-        kept = d.digits.substr(0, static_cast<std::size_t>(keptCount));
-        rest = d.digits.substr(static_cast<std::size_t>(keptCount));
-    }
-    const std::size_t firstNonZero = kept.find_first_not_of('0');
-    if (firstNonZero != std::string::npos && kept.size() - firstNonZero > 36) return false;
     units = 0;
-    for (char c : kept) units = units * 10 + (c - '0');
-    if (!rest.empty()) {
-        const char first = rest[0];
-        const bool beyondHalf = rest.find_first_not_of('0', 1) != std::string::npos;
-        const bool odd = (units % 2) != 0;
-        if (first > '5' || (first == '5' && (beyondHalf || odd))) ++units;
+    if (d.count == 0) return true;       // zero
+    const long long kept = d.point + 4;  // digits of the amount in units of 10^-4
+    if (kept > kMaxUnitDigits) return false;
+    if (kept < 0) return true;  // below half a unit
+    const int fromDigits = static_cast<int>(std::min<long long>(kept, d.count));
+    for (int i = 0; i < fromDigits; ++i) units = units * 10 + (d.digits[i] - '0');
+    for (long long i = fromDigits; i < kept; ++i) units *= 10;
+    if (kept < d.count) {
+        const char first = d.digits[kept];
+        bool beyondHalf = d.sticky;
+        for (int i = static_cast<int>(kept) + 1; i < d.count && !beyondHalf; ++i)
+            beyondHalf = d.digits[i] != '0';
+        if (first > '5' || (first == '5' && (beyondHalf || units % 2 != 0))) ++units;
     }
     return true;
 }
 
-QByteArray int128Text(Int128 v) {
-    if (v == 0) return QByteArrayLiteral("0");
-    char buf[48];
-    int i = sizeof buf;
-    while (v > 0) {
-        buf[--i] = static_cast<char>('0' + static_cast<int>(v % 10));
-        v /= 10;
-    }
-    return QByteArray(buf + i, static_cast<qsizetype>(sizeof buf) - i);
-}
-
 // "V": two decimals (one when width is 1), "." as decimal point, no thousands separator.
-QByteArray formatValue(QByteArrayView value, int width) {
-    if (value.trimmed().isEmpty()) return QByteArrayLiteral("0.00");
+void formatValue(QByteArrayView value, int width, QByteArray& result) {
+    if (value.trimmed().isEmpty()) return assign(result, "0.00", 4);
     DecimalText d;
     Int128 units = 0;
     if (!parseDecimal(value, d)) failValue("um número válido", value);
     if (!toUnits4(d, units)) failValue("um valor dentro do limite", value);
+    // From four decimals to two (or one), halves away from zero.
     const int decimals = width == 1 ? 1 : 2;
-    const Int128 divisor = decimals == 1 ? 1000 : 100;
-    Int128 amount = units / divisor;
-    if ((units % divisor) * 2 >= divisor) ++amount;  // halves away from zero
-    const Int128 scale = decimals == 1 ? 10 : 100;
-    QByteArray out;
-    if (d.negative && amount != 0) out.append('-');
-    out.append(int128Text(amount / scale));
-    out.append('.');
-    const QByteArray fraction = int128Text(amount % scale);
-    out.append(QByteArray(decimals - fraction.size(), '0'));
-    out.append(fraction);
-    return out;
+    const int divisor = decimals == 1 ? 1000 : 100;
+    // Most amounts fit in 64 bits, where division is a single instruction.
+    constexpr Int128 kMax64 = std::numeric_limits<std::uint64_t>::max();
+    Int128 amount = 0;
+    int remainder = 0;
+    if (units <= kMax64) {
+        const auto u = static_cast<std::uint64_t>(units);
+        amount = u / static_cast<unsigned>(divisor);
+        remainder = static_cast<int>(u % static_cast<unsigned>(divisor));
+    } else {
+        amount = units / divisor;
+        remainder = static_cast<int>(units % divisor);
+    }
+    if (remainder * 2 >= divisor) ++amount;
+    const bool negative = d.negative && amount != 0;  // no "-0.00"
+    char buf[64];
+    char* p = buf + sizeof buf;
+    const auto putDigits = [&p](auto v, int fractionDigits) {
+        for (int i = 0; i < fractionDigits; ++i) {
+            *--p = static_cast<char>('0' + static_cast<int>(v % 10));
+            v /= 10;
+        }
+        *--p = '.';
+        do {
+            *--p = static_cast<char>('0' + static_cast<int>(v % 10));
+            v /= 10;
+        } while (v != 0);
+    };
+    if (amount <= kMax64)
+        putDigits(static_cast<std::uint64_t>(amount), decimals);
+    else
+        putDigits(amount, decimals);
+    if (negative) *--p = '-';
+    assign(result, p, buf + sizeof buf - p);
 }
 
 // "I": the digits; up to ten read as a number (leading zeros dropped), longer ones kept
 // as they are (a CNPJ keeps its leading zeros); then padded and cut to the width.
-QByteArray formatInteger(QByteArrayView value, int width) {
-    QByteArray digits = SO_NUMEROS(value);
-    if (digits.isEmpty()) return QByteArrayLiteral("0");
-    if (digits.size() <= 10) {
-        const qsizetype firstNonZero = [&] {
-            qsizetype i = 0;
-            while (i < digits.size() - 1 && digits[i] == '0') ++i;
-            return i;
-        }();
-        digits = digits.mid(firstNonZero);
+void formatInteger(QByteArrayView value, int width, QByteArray& result) {
+    qsizetype count = 0;
+    for (const char c : value) count += isDigit(c);
+    if (count == 0) return assign(result, "0", 1);
+    qsizetype skip = 0;  // leading zeros to drop
+    if (count <= 10) {
+        for (const char c : value) {
+            if (!isDigit(c)) continue;
+            if (c != '0' || skip == count - 1) break;
+            ++skip;
+        }
     }
-    return ZEROS_ESQUERDA(width, digits);
+    const qsizetype size = std::max(width, 0);
+    result.resize(size);
+    char* out = result.data();
+    const qsizetype digits = count - skip;
+    qsizetype at = digits >= size ? 0 : size - digits;  // where the first digit goes
+    std::memset(out, '0', static_cast<std::size_t>(at));
+    qsizetype index = 0;
+    for (const char c : value) {
+        if (at == size) break;
+        if (!isDigit(c) || index++ < skip) continue;
+        out[at++] = c;
+    }
 }
 
 // "S": cut to the width, accents and symbols replaced.
-QByteArray formatText(QByteArrayView value, int width) {
-    return REMOVE_ACENTOS(value.first(std::clamp<qsizetype>(width, 0, value.size())));
+void formatText(QByteArrayView value, int width, QByteArray& result) {
+    const QByteArrayView cut = value.first(std::clamp<qsizetype>(width, 0, value.size()));
+    assign(result, cut.data(), cut.size());
+    removeAccentsInPlace(result.data(), result.size());
 }
 
 }  // namespace
 
-QByteArray FORMATA_CAMPO(char code, QByteArrayView value, int width) {
+void FORMATA_CAMPO(char code, QByteArrayView value, int width, QByteArray& result) {
     switch (code) {
         case 'D':
         case 'd':
-            return formatDate(value, width);
+            return formatDate(value, width, result);
         case 'V':
         case 'v':
-            return formatValue(value, width);
+            return formatValue(value, width, result);
         case 'S':
         case 's':
-            return formatText(value, width);
+            return formatText(value, width, result);
         case 'I':
         case 'i':
-            return formatInteger(value, width);
+            return formatInteger(value, width, result);
         default:
             throw FormatError(
                 QStringLiteral("Código de formato \"%1\" desconhecido para o valor \"%2\".")
                     .arg(QChar::fromLatin1(code), fromWindows1252(value))
                     .toStdString());
     }
+}
+
+QByteArray FORMATA_CAMPO(char code, QByteArrayView value, int width) {
+    QByteArray result;
+    FORMATA_CAMPO(code, value, width, result);
+    return result;
 }
 
 }  // namespace kumba

@@ -112,10 +112,14 @@ double roundDecimal(int decimals, double value) {
 
 }  // namespace
 
+void removeAccentsInPlace(char* text, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        text[i] = kAccentTable[static_cast<unsigned char>(text[i])];
+}
+
 QByteArray REMOVE_ACENTOS(QByteArrayView text) {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = kAccentTable[static_cast<unsigned char>(text[i])];
+    QByteArray out(text.data(), text.size());
+    removeAccentsInPlace(out.data(), out.size());
     return out;
 }
 

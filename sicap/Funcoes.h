@@ -11,6 +11,8 @@ namespace kumba {
 
 // Accented letters to plain ones, symbols to spaces ("&" to "E"); same length.
 QByteArray REMOVE_ACENTOS(QByteArrayView text);
+// REMOVE_ACENTOS on bytes the caller owns.
+void removeAccentsInPlace(char* text, qsizetype size);
 // The digits 0-9 of the text, in order.
 QByteArray SO_NUMEROS(QByteArrayView text);
 // Cut to `width` characters, left-padded with "0" when shorter.

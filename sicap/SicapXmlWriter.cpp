@@ -107,6 +107,7 @@ bool SicapXmlWriter::open() {
     }
     opened_ = true;
     buffer_.resize(kBufferSize);
+    out_ = buffer_.data();
     used_ = 0;
     put(kHeader, static_cast<qsizetype>(sizeof kHeader - 1));
     return true;
@@ -120,8 +121,43 @@ void SicapXmlWriter::put(const char* data, qsizetype size) {
             return;
         }
     }
-    std::memcpy(buffer_.data() + used_, data, static_cast<std::size_t>(size));
+    std::memcpy(out_ + used_, data, static_cast<std::size_t>(size));
     used_ += size;
+}
+
+namespace {
+
+// True when the value holds "&", "<" or ">". Written without an early exit so the
+// compiler can test many bytes at once: almost no value has one.
+bool needsEscape(const QByteArray& value) {
+    const auto* p = reinterpret_cast<const unsigned char*>(value.constData());
+    const qsizetype n = value.size();
+    unsigned found = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        found |= static_cast<unsigned>((p[i] | 2) == '>') | static_cast<unsigned>(p[i] == '&');
+    return found != 0;
+}
+
+}  // namespace
+
+void SicapXmlWriter::putField(const FieldTags& tags, const QByteArray& value) {
+    const qsizetype openSize = tags.open.size();
+    const qsizetype valueSize = value.size();
+    const qsizetype closeSize = tags.close.size();
+    const qsizetype need = openSize + valueSize + closeSize;
+    if (need > buffer_.size() || needsEscape(value)) {
+        put(tags.open);
+        putEscaped(value);
+        put(tags.close);
+        return;
+    }
+    if (used_ + need > buffer_.size()) drain();
+    char* p = out_ + used_;
+    std::memcpy(p, tags.open.constData(), static_cast<std::size_t>(openSize));
+    std::memcpy(p + openSize, value.constData(), static_cast<std::size_t>(valueSize));
+    std::memcpy(p + openSize + valueSize, tags.close.constData(),
+                static_cast<std::size_t>(closeSize));
+    used_ += need;
 }
 
 void SicapXmlWriter::drain() {
@@ -174,17 +210,15 @@ bool SicapXmlWriter::flush() {
 bool SicapXmlWriter::prepare(const SicapLayout& layout) {
     if (layout_ == &layout) return true;
     const std::size_t count = layout.fields.size();
-    openTags_.assign(count, {});
-    closeTags_.assign(count, {});
-    omitWhenEmpty_.assign(count, false);
+    tags_.assign(count, {});
     monthFields_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const SicapField& field = layout.fields[i];
         const QByteArray& label = field.label.isEmpty() ? field.name : field.label;
-        openTags_[i] = "<" + label + ">";
-        closeTags_[i] = "</" + label + ">\r\n";
+        tags_[i].open = "<" + label + ">";
+        tags_[i].close = "</" + label + ">\r\n";
         // An empty contract date is left out of the commitment file rather than written empty.
-        omitWhenEmpty_[i] = element_ == u"Empenho" && label == "dataContrato";
+        tags_[i].omitWhenEmpty = element_ == u"Empenho" && label == "dataContrato";
     }
     if (element_ == u"Receita") {
         for (const char* name : kMonthFields) {
@@ -215,14 +249,12 @@ bool SicapXmlWriter::write(const SicapRecord& record) {
     }
 
     put(elementOpen_);
-    const std::size_t count = openTags_.size();
+    const std::size_t count = tags_.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (stopIfCancelled()) return false;
         const QByteArray& value = record.value(static_cast<int>(i));
-        if (omitWhenEmpty_[i] && value.isEmpty()) continue;
-        put(openTags_[i]);
-        putEscaped(value);
-        put(closeTags_[i]);
+        if (tags_[i].omitWhenEmpty && value.isEmpty()) continue;
+        putField(tags_[i], value);
     }
     put(elementClose_);
     ++written_;

@@ -50,6 +50,12 @@ class SicapXmlWriter {
     void abandon();
 
   private:
+    struct FieldTags {
+        QByteArray open;             // "<label>"
+        QByteArray close;            // "</label>\r\n"
+        bool omitWhenEmpty = false;  // Empenho's dataContrato
+    };
+
     bool fail(const QString& error);
     bool cancelled() const;
     bool stopIfCancelled();
@@ -58,6 +64,7 @@ class SicapXmlWriter {
     void put(const char* data, qsizetype size);
     void put(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
     void putEscaped(const QByteArray& value);
+    void putField(const FieldTags& tags, const QByteArray& value);
     void drain();  // buffer to file; a failure is kept in writeError_
     bool flush();  // drain(), then fail() when a write failed
 
@@ -78,12 +85,11 @@ class SicapXmlWriter {
     bool writeError_ = false;
     QByteArray elementOpen_;   // "<Orgao>\r\n"
     QByteArray elementClose_;  // "</Orgao>\r\n"
+    char* out_ = nullptr;      // buffer_'s bytes
     // Tags of the layout last written, so each record costs no more than its values.
     const SicapLayout* layout_ = nullptr;
-    std::vector<QByteArray> openTags_;   // "<label>"
-    std::vector<QByteArray> closeTags_;  // "</label>\r\n"
-    std::vector<bool> omitWhenEmpty_;    // Empenho's dataContrato
-    std::vector<int> monthFields_;       // Receita's twelve realised amounts
+    std::vector<FieldTags> tags_;
+    std::vector<int> monthFields_;  // Receita's twelve realised amounts
 };
 
 // Writes a whole record set at once. fileName is in-out: it returns without ".xml"/".XML"

@@ -42,6 +42,12 @@ class FormataCampo : public testing::TestWithParam<FormatCase> {};
 TEST_P(FormataCampo, Formats) {
     const FormatCase& c = GetParam();
     EXPECT_EQ(FORMATA_CAMPO(c.code, cp1252(c.value), c.width), cp1252(c.expected));
+    // Into a buffer that held a longer and a shorter value before.
+    for (const QByteArray& before : {QByteArray(300, '#'), QByteArray("#")}) {
+        QByteArray buffer = before;
+        FORMATA_CAMPO(c.code, cp1252(c.value), c.width, buffer);
+        EXPECT_EQ(buffer, cp1252(c.expected));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -77,6 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
         // exact beyond what a double holds; exponent forms from doubles
         FormatCase{'V', "123456789012345.67", 15, "123456789012345.67"},
         FormatCase{'V', "98765432109876543210.125", 2, "98765432109876543210.13"},
+        FormatCase{'V', "12345678901234567890123456789012.34565", 2,
+                   "12345678901234567890123456789012.35"},
+        FormatCase{'V', "000123,40", 2, "123.40"}, FormatCase{'V', "0,000", 2, "0.00"},
+        FormatCase{'V', "0.0000000000000000000000000000000000000000000051", 2, "0.00"},
         FormatCase{'V', "1.5e+20", 2, "150000000000000000000.00"},
         FormatCase{'V', "1E-3", 2, "0.00"}, FormatCase{'V', "5e-3", 2, "0.01"},
         FormatCase{'V', "-1.2345e2", 2, "-123.45"}, FormatCase{'v', "3,1", 2, "3.10"}));
@@ -105,15 +115,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{'S', "Nº 1, “A”", 20, "No 1  “A”"},  // quotes outside the table stay
                     FormatCase{'s', "É", 1, "E"}));
 
-INSTANTIATE_TEST_SUITE_P(Date, FormataCampo,
-                         testing::Values(FormatCase{'D', "", 10, ""},
-                                         FormatCase{'D', "31/12/2016", 10, "2016-12-31"},
-                                         FormatCase{'D', "01/02/2017 10:20:30", 10, "2017-02-01"},
-                                         FormatCase{'D', "1/2/2017", 10, "2017-02-01"},
-                                         FormatCase{'D', "29/02/2016", 10, "2016-02-29"},
-                                         FormatCase{'D', " 05/06/2015 ", 10, "2015-06-05"},
-                                         FormatCase{'D', "31/12/2016", 4, "2016"},
-                                         FormatCase{'d', "31/12/2016", 10, "2016-12-31"}));
+INSTANTIATE_TEST_SUITE_P(
+    Date, FormataCampo,
+    testing::Values(FormatCase{'D', "", 10, ""}, FormatCase{'D', "31/12/2016", 10, "2016-12-31"},
+                    FormatCase{'D', "01/02/2017 10:20:30", 10, "2017-02-01"},
+                    FormatCase{'D', "01/02/2017 10:20", 10, "2017-02-01"},
+                    FormatCase{'D', "01/02/2017  9:05:00.120", 10, "2017-02-01"},
+                    FormatCase{'D', "1/2/2017", 10, "2017-02-01"},
+                    FormatCase{'D', "29/02/2016", 10, "2016-02-29"},
+                    FormatCase{'D', " 05/06/2015 ", 10, "2015-06-05"},
+                    FormatCase{'D', "31/12/2016", 4, "2016"},
+                    FormatCase{'d', "31/12/2016", 10, "2016-12-31"}));
 
 struct BadCase {
     char code;
@@ -125,6 +137,9 @@ class FormataCampoRejects : public testing::TestWithParam<BadCase> {};
 
 TEST_P(FormataCampoRejects, WithAMessageNamingTheValue) {
     const BadCase& c = GetParam();
+    QByteArray buffer = "kept";
+    EXPECT_THROW(FORMATA_CAMPO(c.code, cp1252(c.value), 10, buffer), FormatError);
+    EXPECT_EQ(buffer, "kept");  // a refused value changes nothing
     try {
         FORMATA_CAMPO(c.code, cp1252(c.value), 10);
         FAIL() << "accepted " << c.value;
@@ -147,8 +162,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{'D', "29/02/2017", "data"}, BadCase{'D', "2016-12-31", "data"},
                     BadCase{'D', "31/12/16", "data"}, BadCase{'D', "32/01/2016", "data"},
                     BadCase{'D', "abc", "data"}, BadCase{'D', "31/12/2016x", "data"},
-                    BadCase{'D', "31/12/2016 25:00:00", "data"}, BadCase{'D', "São João", "data"},
-                    BadCase{'X', "1", "X"}));
+                    BadCase{'D', "31/12/2016 25:00:00", "data"},
+                    BadCase{'D', "31/12/2016 10:2", "data"}, BadCase{'D', "00/12/2016", "data"},
+                    BadCase{'D', "31/13/2016", "data"}, BadCase{'D', "31/04/2016", "data"},
+                    BadCase{'V', "123456789012345678901234567890123.4567", "limite"},
+                    BadCase{'D', "São João", "data"}, BadCase{'X', "1", "X"}));
 
 }  // namespace
 }  // namespace kumba

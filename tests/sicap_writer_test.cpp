@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "records/SicapLayout.h"
+#include "sicap/FieldFormatter.h"
 #include "sicap/SicapXmlWriter.h"
 #include "sicap/Windows1252.h"
 #include "tests/TestSupport.h"
@@ -378,8 +379,11 @@ TEST(SicapRecord, FieldsByNameAnyCase) {
     EXPECT_EQ(r.value(4), "x");
     EXPECT_THROW(r.set("naoExiste", "x"), std::out_of_range);
     EXPECT_THROW(r.value("naoExiste"), std::out_of_range);
+    FORMATA_CAMPO('I', "7", 2, r.valueRef(1));  // filled in place
+    EXPECT_EQ(r.value("bimestre"), "07");
     r.clear();
     EXPECT_TRUE(r.value("nome").isEmpty());
+    EXPECT_TRUE(r.value("bimestre").isEmpty());
     EXPECT_EQ(sicapLayout(QStringLiteral("NaoExiste.xml")), nullptr);
     for (const SicapLayout* layout : allSicapLayouts())
         EXPECT_EQ(sicapLayout(layout->fileName.toUpper()), layout);
