@@ -29,7 +29,8 @@ struct WriteResult {
 
 class SicapXmlWriter {
   public:
-    // folder ends with a separator; the file is folder + fileName.
+    // The file is folder + fileName (a separator is added when the folder lacks one). The
+    // cancel flag is read before anything is written, before each record and each field.
     SicapXmlWriter(QString folder, QString fileName, const std::atomic_bool* cancel = nullptr);
     ~SicapXmlWriter();  // an unfinished file is removed
 
@@ -37,8 +38,9 @@ class SicapXmlWriter {
     const QString& elementName() const { return element_; }
     QString filePath() const;
 
-    // Starts the file under its temporary name and writes the header lines. False when
-    // the run is cancelled (nothing is written) or the file cannot be created.
+    // Starts the file under its temporary name ("." + fileName + ".tmp") and writes the
+    // header lines. False when the run is cancelled (nothing is written) or the file
+    // cannot be created.
     bool open();
     // Writes one record; records the realised-revenue filter leaves out are skipped.
     // Opens the file when open() was not called. False once cancelled or failed.
