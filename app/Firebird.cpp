@@ -649,6 +649,12 @@ void Statement::bind(int index, const FieldValue& value) {
         }
     }
 
+    // A number or a date for a text parameter goes in the program's own text form
+    // ("0.1", "31/12/2017"), not in the database's ("1.000000000000000e-01", "2017-12-31").
+    if ((described == SQL_TEXT || described == SQL_VARYING) && !value.isNull() &&
+        value.kind() != FieldValue::Kind::Text)
+        return bind(index, FieldValue::text(value.toText()));
+
     switch (value.kind()) {
         case FieldValue::Kind::Null:
             p.indicator = -1;

@@ -293,6 +293,35 @@ TEST_F(FirebirdTest, TextParametersForNumbersAndDatesAreConverted) {
     }
 }
 
+TEST_F(FirebirdTest, NumbersAndDatesForTextParametersGoInTheProgramsTextForm) {
+    const struct {
+        FieldValue value;
+        QByteArray stored;
+    } cases[] = {
+        {FieldValue::integer(-5), "-5"},
+        {FieldValue::decimal(-1250, 2), "-12.50"},
+        {FieldValue::real(0.1), "0.1"},
+        {FieldValue::date(QDate(2017, 12, 31)), "31/12/2017"},
+        {FieldValue::timestamp(utc(2017, 1, 2, 3, 4, 5)), "02/01/2017 03:04:05"},
+    };
+    Transaction t(db_);
+    Statement insert(t, "INSERT INTO T (ID, TXT_WIN, MEMO) VALUES (?, ?, ?)");
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        insert.bind(0, FieldValue::integer(++id));
+        insert.bind(1, c.value);
+        insert.bind(2, c.value);
+        insert.execute();
+        Statement select(t, "SELECT TXT_WIN, MEMO FROM T WHERE ID = ?");
+        select.bind(0, FieldValue::integer(id));
+        select.open();
+        ASSERT_TRUE(select.fetch());
+        EXPECT_EQ(select.value(0), FieldValue::text(c.stored));
+        EXPECT_EQ(select.value(1), FieldValue::text(c.stored));
+    }
+}
+
 TEST_F(FirebirdTest, LongTextBlobRoundTrips) {
     QByteArray big;
     for (int i = 0; big.size() < 200000; ++i) big += kAccents + QByteArray::number(i) + "\r\n";
@@ -458,6 +487,29 @@ TEST_F(FirebirdTest, PreparedStatementRunsAgainWithNewParameters) {
     int rows = 0;
     while (select.fetch()) ++rows;
     EXPECT_EQ(rows, 3);
+}
+
+TEST_F(FirebirdTest, ExecuteReadsTheSingleRowOfReturningAndProcedures) {
+    run("CREATE PROCEDURE DOBRO (V NUMERIC(18,2)) RETURNS (R NUMERIC(18,2), TXT VARCHAR(20)) AS "
+        "BEGIN R = V * 2; TXT = 'a\xe7\xe3o'; END");
+    Transaction t(db_);
+    Statement insert(t, "INSERT INTO T (ID, MEMO) VALUES (?, ?) RETURNING ID, MEMO");
+    insert.bind(1, FieldValue::text(kAccents));  // one blob, sent again with each row
+    for (int id = 1; id <= 3; ++id) {
+        insert.bind(0, FieldValue::integer(id));
+        EXPECT_EQ(insert.execute(), 1);
+        EXPECT_EQ(insert.value(0), FieldValue::integer(id));
+        EXPECT_EQ(insert.value(1), FieldValue::text(kAccents));
+    }
+    Statement procedure(t, "EXECUTE PROCEDURE DOBRO(?)");
+    procedure.bind(0, FieldValue::text("-0,05"));
+    procedure.execute();
+    EXPECT_EQ(procedure.columnName(0), "R");
+    EXPECT_EQ(procedure.value(0), FieldValue::decimal(-10, 2));
+    EXPECT_EQ(procedure.value(1), FieldValue::text(kAcao));
+    t.commit();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM T WHERE MEMO = ?", {FieldValue::text(kAccents)}),
+              FieldValue::integer(3));
 }
 
 TEST_F(FirebirdTest, ForwardWalkOverManyRows) {
