@@ -92,9 +92,12 @@ private:
 };
 
 // A prepared statement. It belongs to the transaction it was prepared in.
-// Parameters are positional ("?"), numbered from 0; a value is sent in its own type and
-// the database converts it to the parameter's (a text to a number or a date, too). A
-// value stays bound for later executions until it is bound again.
+// Parameters are positional ("?"), numbered from 0, and are always data, never SQL. A
+// value is sent in its own type and the database converts it to the parameter's, except
+// that a text in the program's forms for a number or a date parameter ("1.234,56",
+// "31/12/2017") is read here first, and a number or a date for a text parameter goes in
+// the program's text form (FieldValue::toText). An invalid date is sent as null. A value
+// stays bound for later executions until it is bound again.
 // Columns: CHAR/VARCHAR and BLOB as the database's bytes (CHAR with its padding),
 // SMALLINT/INTEGER/BIGINT as Integer, or Decimal when they have a scale (NUMERIC,
 // DECIMAL), FLOAT/DOUBLE PRECISION as Double, DATE, TIMESTAMP (in UTC, see FieldValue),
