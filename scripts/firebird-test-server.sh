@@ -30,7 +30,9 @@ die() {
 port_answers() { (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null; }
 
 [ "$(id -u)" -eq 0 ] || die "execute como root (o servidor e o usuário de teste são configurados aqui)."
-[ -x "$FBGUARD" ] && [ -x /usr/sbin/firebird ] || die "Firebird 3 não está instalado (pacote firebird3.0-server)."
+if [ ! -x "$FBGUARD" ] || [ ! -x /usr/sbin/firebird ]; then
+    die "Firebird 3 não está instalado (pacote firebird3.0-server)."
+fi
 [ -x "$ISQL" ] || die "isql-fb não encontrado (pacote firebird3.0-utils)."
 id "$FB_USER" >/dev/null 2>&1 || die "o usuário de sistema '$FB_USER' não existe: reinstale firebird3.0-server."
 
@@ -59,7 +61,8 @@ create_test_user() {
     if ! printf "CREATE OR ALTER USER %s PASSWORD '%s' USING PLUGIN Srp;\nGRANT CREATE DATABASE TO USER %s;\nCOMMIT;\n" \
         "$TEST_USER" "$new" "$TEST_USER" |
         "$ISQL" -q -b -user SYSDBA "$SECURITY_DB" >/dev/null 2>"$STATE_DIR/isql.err"; then
-        cat "$STATE_DIR/isql.err" >&2
+        grep -vF -- "$new" "$STATE_DIR/isql.err" >&2 || true  # never the password
+        rm -f "$STATE_DIR/isql.err"
         die "não foi possível criar o usuário de teste na base de segurança $SECURITY_DB."
     fi
     rm -f "$STATE_DIR/isql.err"
