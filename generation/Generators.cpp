@@ -3,9 +3,11 @@
 #include <QString>
 
 #include "files/accounting/BalanceteVerificacao.h"
+#include "files/accounting/Receita.h"
 #include "files/execution/Empenhos.h"
 #include "files/execution/InfoRemessa.h"
 #include "files/registry/ClassificacaoProgramatica.h"
+#include "files/registry/ContaReceita.h"
 #include "files/registry/OrgaosUnidades.h"
 
 namespace kumba {
@@ -33,7 +35,9 @@ const std::vector<GeneratorStep>& generatorTable() {
         {"SubFuncao", SubFuncao, kTodas, Fase::Cadastro},
         {"Programa", Programa, kTodas, Fase::Cadastro},
         {"ProjAtiv", ProjAtiv, kTodas, Fase::Cadastro},
+        {"ContaReceita", ContaReceita, kTodas, Fase::Cadastro},
         {"BalanceteVerificacao", BalanceteVerificacao, kMenos00, Fase::Periodo},
+        {"Receita", Receita, kBimestres, Fase::Periodo},
         {"Empenhos", Empenhos, kMenos00, Fase::Periodo},
         {"InfoRemessa", InfoRemessa, kTodas, Fase::Periodo},
     };

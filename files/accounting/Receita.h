@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kumba {
+
+class GenerationRun;
+
+// "Receita.xml": the revenue realised in each month of the year by the chosen entity, one
+// record per court revenue code at each of the ten levels, with the deductions of the
+// education fund for a municipality (entity of type "1"). Called for the bimesters, after
+// the revenue accounts.
+void Receita(GenerationRun& run);
+
+}  // namespace kumba
