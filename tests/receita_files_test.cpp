@@ -89,6 +89,8 @@ constexpr ContaFixa kContas[] = {
     {"9510.02.00.00.00.00.00.00", "A", 5, "9510.00.00.00.00.00.00.00", "N", nullptr,
      "DEDUÇÃO ICMS"},
     {"9000.01.00.00.00.00.00.00", "A", 5, nullptr, "S", nullptr, "EM TRÂNSITO"},
+    // a level-1 account whose sums take every 9 account but those in transit
+    {"9800.00.00.00.00.00.00.00", "S", 1, nullptr, "S", nullptr, "RECEITAS NOVE"},
     {"9172.01.02.00.00.00.00.00", "A", 6, nullptr, "S", nullptr, "DEDUÇÃO FUNDEB FPM"},
 };
 
@@ -355,6 +357,7 @@ TEST_F(ReceitaArquivos, RevenueAccountsAreTheMappedCodesThenTheCourtsDeductions)
         {"1114010001000000", "OUTROS LOCAL", "A", "07"},
         {"9000010000000000", "EM TRANSITO", "A", "05"},
         {"9172010200000000", "DEDUCAO FUNDEB FPM", "A", "06"},
+        {"9800000000000000", "RECEITAS NOVE", "S", "02"},
         {"9170000000000000", "DEDUCOES DE TRANSFERENCIAS", "S", "03"},
         {"9172000000000000", "DEDUCOES INTERGOVERNAMENTAIS", "S", "04"},
         {"9172010000000000", "DEDUCOES DA UNIAO", "S", "05"},
@@ -396,8 +399,9 @@ TEST_F(ReceitaArquivos, DeductionCodeListHoldsEveryNineAccountOnce) {
                                       lista.value("TIPO").toText() + " " +
                                       lista.value("NIVEL").toText());
     EXPECT_EQ(linhas, QStringList({"9000010000000000 A 05", "9172010200000000 A 06",
-                                   "9170000000000000 S 03", "9172000000000000 S 04",
-                                   "9172010000000000 S 05", "9172020100000000 A 06"}));
+                                   "9800000000000000 S 02", "9170000000000000 S 03",
+                                   "9172000000000000 S 04", "9172010000000000 S 05",
+                                   "9172020100000000 A 06"}));
     lista.first();
     EXPECT_EQ(lista.value("DESCRICAO").toText(), "EM TRANSITO");
     EXPECT_EQ(lista.fields()[0].size, 30);
@@ -462,7 +466,7 @@ TEST(ContaReceitaLista, IsReplacedOnlyByACompleteGeneration) {
     ContaReceita(run);
     RecordSet nova;
     EXPECT_TRUE(loadDataPacket(lista, nova).ok);
-    EXPECT_EQ(nova.recordCount(), 6);
+    EXPECT_EQ(nova.recordCount(), 7);
     EXPECT_TRUE(QFile::exists(saida.path("ContaReceitaOrcamentaria.xml")));
     setProgramFolder({});
 }
@@ -509,11 +513,15 @@ TEST_F(ReceitaArquivos, FirstBimesterFillsJanuaryAndFebruaryAtEveryLevel) {
         {"9510000000000000", "-30.00", "-27.00", "62131010000000000", "000"},
         {"9510010000000000", "-30.00", "-7.00", "62131010000000000", "000"},
         {"9510020000000000", "0.00", "-20.00", "62131010000000000", "000"},
+        // level 1 by the prefix "9": the accounts in transit (9000) never count
+        {"9000000000000000", "82.34", "-27.00", "62131010000000000", "000"},
         // the deductions overwrite what the level rows set (100.00 collected in January)
         {"9172010200000000", "30.00", "0.00", "62131010000000000", "105"},
         // every code of the deduction list has a record, by its level's prefix
         {"9000010000000000", "0.00", "0.00", "62131010000000000", "105"},
         {"9170000000000000", "30.00", "20.00", "62131010000000000", "105"},
+        // a level-2 code of the list: its two digits "98" match no deduction
+        {"9800000000000000", "0.00", "0.00", "62131010000000000", "105"},
         {"9172000000000000", "30.00", "20.00", "62131010000000000", "105"},
         {"9172010000000000", "30.00", "0.00", "62131010000000000", "105"},
         {"9172020100000000", "0.00", "20.00", "62131010000000000", "105"},
@@ -551,7 +559,8 @@ TEST_F(ReceitaArquivos, FirstBimesterFillsJanuaryAndFebruaryAtEveryLevel) {
     for (const Registro& r : escritos) ids << r.at("idContaReceitaOrcamentaria");
     QByteArrayList esperadosNoArquivo;
     for (const auto& [id, r] : construido)
-        if (id != "1112020300000000" && id != "9000010000000000") esperadosNoArquivo << id;
+        if (id != "1112020300000000" && id != "9000010000000000" && id != "9800000000000000")
+            esperadosNoArquivo << id;
     EXPECT_EQ(ids, esperadosNoArquivo);
     EXPECT_EQ(status("Receita.xml").registros, QString::number(construido.size()));
     EXPECT_TRUE(checkSicapFile(saida_.path("Receita.xml"), *sicapLayout("Receita.xml")).isEmpty());
