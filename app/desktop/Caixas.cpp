@@ -1,0 +1,87 @@
+#include "app/desktop/Caixas.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/desktop/RelatorioPreview.h"
+
+namespace kumba {
+
+namespace {
+
+Caixas*& emUso() {
+    static Caixas* caixas = nullptr;
+    return caixas;
+}
+
+QMessageBox::Icon iconeDa(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QString textoDaCaixa(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace('\r', '\n');
+    return shown;
+}
+
+void Caixas::mensagem(QWidget* parent, const RunMessage& message) {
+    QMessageBox box(iconeDa(message.icon), message.title, textoDaCaixa(message.text),
+                    QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+bool Caixas::pergunta(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, textoDaCaixa(text),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sim"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void Caixas::visualiza(QWidget* parent, const ReportDocument& report) {
+    RelatorioPreview preview(report, parent);
+    preview.exec();
+}
+
+QString Caixas::escolhePasta(QWidget* parent, const QString& title, const QString& start) {
+    QFileDialog dialog(parent, title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    // Qt's own dialog: it has the new-folder button, deletes a folder from its context
+    // menu, and takes Portuguese labels.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFilter(dialog.filter() | QDir::Hidden);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Ok"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Pasta:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+Caixas& caixas() {
+    static Caixas reais;
+    return emUso() ? *emUso() : reais;
+}
+
+void setCaixas(Caixas* replacement) { emUso() = replacement; }
+
+}  // namespace kumba

@@ -1,0 +1,39 @@
+#pragma once
+
+// The program's modal boxes: messages, the yes/no question, the report preview and the
+// folder picker. The windows ask for them here and never create a box themselves, so
+// the tests answer them instead of a person.
+
+#include <QString>
+
+#include "generation/RunFrontEnd.h"
+
+class QWidget;
+
+namespace kumba {
+
+class ReportDocument;
+
+class Caixas {
+  public:
+    virtual ~Caixas() = default;
+
+    // A message with its title and icon; line breaks are single carriage returns.
+    virtual void mensagem(QWidget* parent, const RunMessage& message);
+    // A question with the buttons Yes and No, No preselected; true for Yes.
+    virtual bool pergunta(QWidget* parent, const QString& title, const QString& text);
+    // The report in a maximised print preview at 100 %; returns when it is closed.
+    virtual void visualiza(QWidget* parent, const ReportDocument& report);
+    // The folder picker; the chosen folder, or empty when the user gave up.
+    virtual QString escolhePasta(QWidget* parent, const QString& title, const QString& start);
+};
+
+// The boxes in use: the real ones unless a test put others in their place.
+Caixas& caixas();
+// Puts `replacement` in use (nullptr: back to the real ones). Not owned.
+void setCaixas(Caixas* replacement);
+
+// The text of a message as a box shows it: carriage returns become line breaks.
+QString textoDaCaixa(const QString& text);
+
+}  // namespace kumba

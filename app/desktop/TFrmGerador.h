@@ -1,0 +1,117 @@
+#pragma once
+
+// The generator window: the reference, the entity and the output folder, the status
+// list of the files with their state icons and per-file progress bars, the legend, the
+// overall progress bar, "&Gerar Arquivos" and "Cancela&r".
+//
+// The run itself is the core's GenerationRun. It runs on a worker thread with its own
+// connection to the year database, so the window repaints and takes the Cancel click
+// at any moment; the run's front-end calls come back to the window as queued calls
+// (messages and reports wait for the user, as modal boxes do).
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <atomic>
+#include <exception>
+#include <memory>
+
+#include "generation/GenerationRun.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QThread;
+class QToolButton;
+
+namespace kumba {
+
+struct Programa;
+class GeradorFrontEnd;
+class TfrmAguardeVista;
+
+class TFrmGerador : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Widths of the status list's columns, in pixels.
+    static constexpr int kLarguras[6] = {300, 180, 90, 70, 90, 96};
+
+    explicit TFrmGerador(Programa& programa, QWidget* parent = nullptr);
+    ~TFrmGerador() override;
+
+    // The run context of this window (kept between runs while the window is open).
+    GenerationRun& run() { return *run_; }
+    // A run is in progress on the worker thread.
+    bool emExecucao() const { return worker_ != nullptr; }
+    // The result of the last run that finished.
+    const GenerationResult& ultimoResultado() const { return resultado_; }
+
+    // "&Gerar Arquivos": starts a run with the window's inputs.
+    void gerar();
+    // "Cancela&r": stops the run in progress; after a gate stopped the run, enables the
+    // inputs; otherwise closes the window.
+    void cancelar();
+    // The folder picker of the "..." button.
+    void escolhePasta();
+
+    // Milliseconds from the last Cancel click during a run to the end of that run (-1
+    // when none was measured).
+    qint64 latenciaDoCancelamento() const { return latenciaCancelamento_; }
+
+    // Called on the window's thread by the run's front end.
+    void mostraMensagem(const RunMessage& message);
+    void mostraRelatorio(const ReportDocument& report);
+    void habilitaEntradas(bool enabled);
+    void limpaStatus();
+    void adicionaLinha(int row, const StatusRow& status);
+    void alteraLinha(int row, const StatusRow& status);
+    void progressoGeral(int position, int total);
+    void progressoArquivo(int row, qint64 position, qint64 total, bool visible);
+    void mostraAguarde(const QString& caption, const QString& text);
+    void escondeAguarde();
+
+  signals:
+    // A run (started by gerar) finished: refused, generated, cancelled or failed.
+    void geracaoTerminada();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void inicializa();
+    void terminou();
+    // Stops the run in progress and waits for its end (the window keeps serving it).
+    void paraGeracao();
+    QIcon iconeDeStatus(int index) const;
+
+    Programa& programa_;
+    std::unique_ptr<DatabaseSession> sessao_;  // the run's own connection
+    std::unique_ptr<GeradorFrontEnd> frontEnd_;
+    std::unique_ptr<GenerationRun> run_;
+
+    QLabel* PnTitulo_ = nullptr;
+    QComboBox* CbRef_ = nullptr;
+    QComboBox* CbEnt_ = nullptr;
+    QLineEdit* EdtLocal_ = nullptr;
+    QToolButton* sb_ = nullptr;
+    QTableWidget* lstArqs_ = nullptr;
+    QProgressBar* p3_ = nullptr;
+    QPushButton* RzBitBtn1_ = nullptr;
+    QPushButton* RzBitBtn2_ = nullptr;
+    std::unique_ptr<TfrmAguardeVista> aguarde_;
+
+    QThread* worker_ = nullptr;
+    RunInputs entradas_;
+    GenerationResult resultado_;
+    std::exception_ptr erro_;
+    bool inicializada_ = false;
+    bool cancelado_ = false;
+    QElapsedTimer cancelamento_;
+    qint64 latenciaCancelamento_ = -1;
+};
+
+}  // namespace kumba

@@ -1,0 +1,63 @@
+#include "tests/gui/GuiTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+
+#include "app/Settings.h"
+#include "demo/DemoInstallation.h"
+#include "generation/ReportDocument.h"
+
+namespace kumba::test {
+
+void CaixasDeTeste::mensagem(QWidget*, const RunMessage& message) { mensagens.push_back(message); }
+
+bool CaixasDeTeste::pergunta(QWidget*, const QString& title, const QString& text) {
+    perguntas.push_back({title, text});
+    if (respostas.empty()) return false;
+    const bool answer = respostas.front();
+    respostas.pop_front();
+    return answer;
+}
+
+void CaixasDeTeste::visualiza(QWidget*, const ReportDocument& report) {
+    relatorios << report.toPlainText();
+}
+
+QString CaixasDeTeste::escolhePasta(QWidget*, const QString&, const QString&) {
+    ++pastasPedidas;
+    return pastaEscolhida;
+}
+
+QString instalacaoDemo() {
+    static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>();
+        dir->setAutoRemove(qEnvironmentVariableIsEmpty("KUMBA_KEEP_TEST_FILES"));
+        demo::DemoOptions options;
+        options.folder = dir->path();
+        options.year = 2017;
+        demo::createDemoInstallation(options);
+    }
+    setProgramFolder(dir->path());
+    return dir->path();
+}
+
+bool espera(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Windows closed with deleteLater go now, as they would in the event loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+}  // namespace kumba::test

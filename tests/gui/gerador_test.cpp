@@ -1,0 +1,320 @@
+// The generator window: its controls and what it reads when shown, the input checks,
+// a complete run driven through its controls, Cancel during a run, and closing during
+// a run.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QToolButton>
+
+#include "app/Settings.h"
+#include "app/desktop/Programa.h"
+#include "app/desktop/TFrmGerador.h"
+#include "app/desktop/TfrmAppException.h"
+#include "generation/ErrorLog.h"
+#include "generation/Generators.h"
+#include "generation/ModuleSettings.h"
+#include "sicap/Funcoes.h"
+#include "tests/TestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
+
+using namespace kumba;
+
+namespace {
+
+// A file whose rows never end: it runs until the run is cancelled.
+void Interminavel(GenerationRun& run) {
+    run.CRIAR_ARQ(run.Tipo_Arq, "Interminavel.xml");
+    run.SQL("SELECT EMPRESA FROM TABEMPRESA", false);
+    while (run.AVANCA()) QThread::msleep(2);
+}
+
+const GeneratorStep& passo(const char* name) {
+    for (const GeneratorStep& step : generatorTable())
+        if (QLatin1String(step.name) == QLatin1String(name)) return step;
+    throw std::out_of_range(name);
+}
+
+class GeradorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::instalacaoDemo();
+        QFile::remove(ModuleSettings::filePath());
+        QFile::remove(ErrorLog::filePath());
+        programa.DM.open();
+        TfrmAppException::instancia().setSessao(&programa.DM);
+        janela = std::make_unique<TFrmGerador>(programa);
+        janela->resize(1000, 700);
+        janela->show();
+    }
+    void TearDown() override {
+        janela.reset();
+        TfrmAppException::instancia().setSessao(nullptr);
+        QFile::remove(ModuleSettings::filePath());
+        QFile::remove(ErrorLog::filePath());
+    }
+
+    template <typename T>
+    T* controle(const char* name) const {
+        T* widget = janela->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QComboBox* CbRef() const { return controle<QComboBox>("CbRef"); }
+    QComboBox* CbEnt() const { return controle<QComboBox>("CbEnt"); }
+    QLineEdit* EdtLocal() const { return controle<QLineEdit>("EdtLocal"); }
+    QTableWidget* lstArqs() const { return controle<QTableWidget>("lstArqs"); }
+    QPushButton* gerar() const { return controle<QPushButton>("RzBitBtn1"); }
+    QPushButton* cancelar() const { return controle<QPushButton>("RzBitBtn2"); }
+
+    std::vector<QWidget*> entradas() const {
+        return {CbRef(), CbEnt(), EdtLocal(), controle<QToolButton>("sb"), gerar()};
+    }
+    bool entradasHabilitadas() const {
+        for (QWidget* w : entradas())
+            if (!w->isEnabled()) return false;
+        return true;
+    }
+
+    // Clicks "&Gerar Arquivos" and waits for the run's end.
+    void geraEEspera() {
+        bool terminou = false;
+        QObject::connect(janela.get(), &TFrmGerador::geracaoTerminada, janela.get(),
+                         [&] { terminou = true; });
+        gerar()->click();
+        ASSERT_TRUE(test::espera([&] { return terminou; }, 120000));
+    }
+
+    void escolhe(const QString& referencia, const QString& pasta) {
+        CbRef()->setCurrentIndex(CbRef()->findText(referencia));
+        EdtLocal()->setText(pasta);
+    }
+
+    test::CaixasDeTeste caixas;
+    test::TempFolder saida;
+    Programa programa;
+    std::unique_ptr<TFrmGerador> janela;
+};
+
+}  // namespace
+
+TEST_F(GeradorTest, ControlsCaptionsAndColumns) {
+    EXPECT_EQ(janela->windowTitle(), "TCE-TO (" + VERSAO_EXE() + ")");
+    EXPECT_EQ(controle<QLabel>("PnTitulo")->text(), "   GERADOR XML (LAYOUT SICAP 2017)");
+
+    const QStringList referencias = {"00 - ORÇAMENTO", "01 - BIMESTRE", "02 - BIMESTRE",
+                                     "03 - BIMESTRE",  "04 - BIMESTRE", "05 - BIMESTRE",
+                                     "06 - BIMESTRE",  "07ª  REMESSA",  "08ª  REMESSA"};
+    ASSERT_EQ(CbRef()->count(), referencias.size());
+    for (int i = 0; i < CbRef()->count(); ++i) EXPECT_EQ(CbRef()->itemText(i), referencias[i]);
+    EXPECT_EQ(CbRef()->currentIndex(), -1);
+    EXPECT_FALSE(CbRef()->isEditable());
+    EXPECT_EQ(CbRef()->maxVisibleItems(), 9);
+
+    // Every entity by name; the one of CADCLI chosen.
+    const QStringList entidades = {"00002 - CÂMARA MUNICIPAL DE SÃO JOÃO DAS PALMEIRAS",
+                                   "00003 - FUNDO MUNICIPAL DE SAÚDE",
+                                   "00001 - PREFEITURA MUNICIPAL DE SÃO JOÃO DAS PALMEIRAS"};
+    ASSERT_EQ(CbEnt()->count(), entidades.size());
+    for (int i = 0; i < CbEnt()->count(); ++i) EXPECT_EQ(CbEnt()->itemText(i), entidades[i]);
+    EXPECT_EQ(CbEnt()->currentText(), entidades[2]);
+
+    const struct {
+        const char* caption;
+        int width;
+    } colunas[] = {{"Arquivo", 300},  {"Status", 180}, {"Tipo de Arquivo", 90},
+                   {"Registros", 70}, {"Data", 90},    {"Tamanho", 96}};
+    ASSERT_EQ(lstArqs()->columnCount(), 6);
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(colunas[c].caption);
+        EXPECT_EQ(lstArqs()->horizontalHeaderItem(c)->text(),
+                  QString::fromUtf8(colunas[c].caption));
+        EXPECT_EQ(lstArqs()->columnWidth(c), colunas[c].width);
+    }
+    EXPECT_TRUE(lstArqs()->showGrid());
+
+    QStringList textos;
+    for (const QLabel* label : janela->findChildren<QLabel*>()) textos << label->text();
+    for (const char* text :
+         {"Arquivo Gerado com Sucesso", "Arquivo Criado com Erros Indicativos",
+          "Arquivo Criado com Erros Impeditivos", "Arquivo sem Registros", "Referência", "Entidade",
+          "Caminho onde os Arquivos serão Gerados",
+          "Progresso Geral de Criação dos Arquivos de Envio ao Tribunal de Contas"})
+        EXPECT_TRUE(textos.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(gerar()->text(), "&Gerar Arquivos");
+    EXPECT_EQ(cancelar()->text(), "Cancela&r");
+    EXPECT_TRUE(entradasHabilitadas());
+}
+
+TEST_F(GeradorTest, ModuleSettingsAreReadWhenShown) {
+    janela.reset();
+    ASSERT_TRUE(ModuleSettings::write("/dados/sicap/", 1));
+    janela = std::make_unique<TFrmGerador>(programa);
+    janela->show();
+    EXPECT_EQ(EdtLocal()->text(), "/dados/sicap/");
+    EXPECT_EQ(CbEnt()->currentIndex(), 1);
+}
+
+TEST_F(GeradorTest, FolderPickerAddsTheSeparator) {
+    caixas.pastaEscolhida = saida.path("escolhida");
+    controle<QToolButton>("sb")->click();
+    EXPECT_EQ(caixas.pastasPedidas, 1);
+    EXPECT_EQ(EdtLocal()->text(), saida.path("escolhida") + "/");
+    // Giving up keeps the text.
+    caixas.pastaEscolhida.clear();
+    controle<QToolButton>("sb")->click();
+    EXPECT_EQ(EdtLocal()->text(), saida.path("escolhida") + "/");
+}
+
+TEST_F(GeradorTest, InputChecksStopTheRunAndWriteNothing) {
+    const struct {
+        const char* name;
+        const char* referencia;  // "" chooses none
+        QString pasta;
+        const char* message;
+        const char* focus;  // the control that gets the focus, or "" for the picker
+    } cases[] = {
+        {"no reference", "", saida.path(), "Selecione o Bimestre de Referência!", "CbRef"},
+        {"blank folder", "01 - BIMESTRE", "   ",
+         "Local onde o Arquivo será gerado deve ser informado!", "EdtLocal"},
+        {"missing folder", "01 - BIMESTRE", saida.path("nao-existe/"),
+         "Local onde o Arquivo será gerado Inexistente!", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        caixas.mensagens.clear();
+        caixas.pastasPedidas = 0;
+        CbRef()->setCurrentIndex(CbRef()->findText(QString::fromUtf8(c.referencia)));
+        EdtLocal()->setText(c.pasta);
+        geraEEspera();
+        ASSERT_EQ(caixas.mensagens.size(), 1u);
+        EXPECT_EQ(caixas.mensagens[0].title, "Atenção");
+        EXPECT_EQ(caixas.mensagens[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(caixas.mensagens[0].icon, MessageIcon::Warning);
+        if (*c.focus)
+            EXPECT_EQ(janela->focusWidget(), controle<QWidget>(c.focus));
+        else
+            EXPECT_EQ(caixas.pastasPedidas, 1);
+        EXPECT_TRUE(entradasHabilitadas());
+        EXPECT_EQ(lstArqs()->rowCount(), 0);
+        EXPECT_FALSE(QFileInfo::exists(ModuleSettings::filePath()));
+    }
+}
+
+TEST_F(GeradorTest, CompleteRunThroughTheControls) {
+    escolhe("01 - BIMESTRE", saida.path() + "/");
+    geraEEspera();
+
+    EXPECT_EQ(janela->ultimoResultado().kind, GenerationResult::Kind::Generated);
+    EXPECT_TRUE(entradasHabilitadas());
+    // The list shows what the run recorded, row by row, without any bar left over.
+    const std::vector<StatusRow>& status = janela->run().statusList();
+    ASSERT_FALSE(status.empty());
+    ASSERT_EQ(lstArqs()->rowCount(), static_cast<int>(status.size()));
+    for (int r = 0; r < lstArqs()->rowCount(); ++r) {
+        const StatusRow& s = status[static_cast<std::size_t>(r)];
+        SCOPED_TRACE(s.arquivo.toStdString());
+        EXPECT_EQ(lstArqs()->item(r, 0)->text(), s.arquivo);
+        EXPECT_EQ(lstArqs()->item(r, 1)->text(), s.status);
+        EXPECT_FALSE(s.status.isEmpty());
+        EXPECT_EQ(lstArqs()->item(r, 2)->text(), s.tipo);
+        EXPECT_EQ(lstArqs()->item(r, 3)->text(), s.registros);
+        EXPECT_EQ(lstArqs()->item(r, 4)->text(), s.data);
+        EXPECT_EQ(lstArqs()->item(r, 5)->text(), s.tamanho);
+        EXPECT_FALSE(lstArqs()->item(r, 0)->icon().isNull());
+        EXPECT_EQ(lstArqs()->cellWidget(r, 1), nullptr);
+        // The file, whatever the case of its name on disk.
+        EXPECT_TRUE(QFileInfo::exists(findFileNoCase(saida.path("BIM012017"), s.arquivo)));
+    }
+    auto* p3 = controle<QProgressBar>("p3");
+    EXPECT_EQ(p3->maximum(), 27);
+    EXPECT_EQ(p3->value(), static_cast<int>(status.size()));
+
+    // One final message, matching what was logged, and the log's report when anything was.
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    const RunMessage& fim = caixas.mensagens[0];
+    if (!janela->run().ErroGeral) {
+        EXPECT_EQ(fim.text, "Arquivos gerados com sucesso!");
+        EXPECT_EQ(fim.title, "OK");
+        EXPECT_TRUE(caixas.relatorios.isEmpty());
+    } else {
+        EXPECT_EQ(fim.text, janela->run().ErroTipoGeral == "I"
+                                ? "Arquivos gerados com erros Indicativos!"
+                                : "Arquivos gerados com erros Impeditivos!");
+        ASSERT_EQ(caixas.relatorios.size(), 1);
+        EXPECT_TRUE(caixas.relatorios[0].contains("Log de Erros da Geração de Arquivos do TCE/TO"));
+        EXPECT_TRUE(QFileInfo::exists(ErrorLog::filePath()));
+    }
+    const ModuleSettings settings = ModuleSettings::read();
+    EXPECT_EQ(settings.caminho, saida.path() + "/");
+    EXPECT_EQ(settings.unidade, "2");
+}
+
+TEST_F(GeradorTest, CancelDuringARunThenRunAgain) {
+    janela->run().setGenerators(
+        {passo("Orgao"), {"Interminavel", Interminavel, kTodas, Fase::Cadastro}});
+    escolhe("01 - BIMESTRE", saida.path() + "/");
+    bool terminou = false;
+    QObject::connect(janela.get(), &TFrmGerador::geracaoTerminada, janela.get(),
+                     [&] { terminou = true; });
+    gerar()->click();
+    // The endless file is being written: its row is there and the window still answers.
+    ASSERT_TRUE(test::espera([&] { return lstArqs()->rowCount() == 2; }));
+    EXPECT_TRUE(janela->emExecucao());
+    EXPECT_FALSE(gerar()->isEnabled());
+    EXPECT_FALSE(CbRef()->isEnabled());
+    cancelar()->click();
+    ASSERT_TRUE(test::espera([&] { return terminou; }));
+
+    EXPECT_EQ(janela->ultimoResultado().kind, GenerationResult::Kind::Cancelled);
+    EXPECT_GE(janela->latenciaDoCancelamento(), 0);
+    EXPECT_TRUE(janela->isVisible());  // Cancel during a run does not close the window
+    EXPECT_TRUE(entradasHabilitadas());
+    EXPECT_TRUE(caixas.mensagens.empty());  // no final message after a cancel
+    EXPECT_FALSE(QFileInfo::exists(ErrorLog::filePath()));
+    EXPECT_EQ(lstArqs()->item(1, 1)->text(), "");  // the interrupted file keeps an empty status
+    EXPECT_FALSE(lstArqs()->item(0, 1)->text().isEmpty());
+
+    // The next run in the same window generates normally.
+    janela->run().setGenerators({passo("Orgao")});
+    geraEEspera();
+    EXPECT_EQ(janela->ultimoResultado().kind, GenerationResult::Kind::Generated);
+    EXPECT_EQ(lstArqs()->rowCount(), 1);
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    EXPECT_EQ(caixas.mensagens[0].text, "Arquivos gerados com sucesso!");
+
+    // With no run in progress, Cancel closes the window.
+    cancelar()->click();
+    EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(GeradorTest, ClosingDuringARunStopsIt) {
+    janela->run().setGenerators({{"Interminavel", Interminavel, kTodas, Fase::Cadastro}});
+    escolhe("02 - BIMESTRE", saida.path() + "/");
+    gerar()->click();
+    ASSERT_TRUE(test::espera([&] { return lstArqs()->rowCount() == 1; }));
+    janela->close();
+    EXPECT_FALSE(janela->emExecucao());
+    EXPECT_EQ(janela->ultimoResultado().kind, GenerationResult::Kind::Cancelled);
+}
+
+TEST_F(GeradorTest, DebugModeKeepsACopyOfEachRecordSet) {
+    QDir(Programa::pastaDebug()).removeRecursively();
+    programa.debug = true;
+    janela->run().setGenerators({passo("Orgao")});
+    escolhe("03 - BIMESTRE", saida.path() + "/");
+    geraEEspera();
+    EXPECT_TRUE(QFileInfo::exists(saida.path("BIM032017/Orgao.xml")));
+    EXPECT_TRUE(QFileInfo::exists(Programa::pastaDebug() + "Orgao.xml"));
+    QDir(Programa::pastaDebug()).removeRecursively();
+}

@@ -1,0 +1,215 @@
+// The main window: its caption, side panels, group bar and status panes, "Sair" with and
+// without a child window, "Log de Erros" with and without a log, and the single child.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QToolButton>
+
+#include "app/Settings.h"
+#include "app/desktop/Programa.h"
+#include "app/desktop/TFrmGerador.h"
+#include "app/desktop/TFrmPrincipalKUMBA.h"
+#include "app/desktop/TfrmAppException.h"
+#include "generation/ErrorLog.h"
+#include "sicap/Funcoes.h"
+#include "tests/TestSupport.h"
+#include "tests/gui/GuiTestSupport.h"
+
+using namespace kumba;
+
+namespace {
+
+class PrincipalTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::instalacaoDemo();
+        QFile::remove(ErrorLog::filePath());
+        programa.DM.open();
+        TfrmAppException::instancia().setSessao(&programa.DM);
+        janela = std::make_unique<TFrmPrincipalKUMBA>(programa);
+        janela->resize(1280, 800);
+        janela->show();
+        ASSERT_TRUE(janela->conecta());
+    }
+    void TearDown() override {
+        janela.reset();
+        TfrmAppException::instancia().setSessao(nullptr);
+        QFile::remove(ErrorLog::filePath());
+    }
+
+    QString pane(const char* name) const {
+        return janela->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+
+    test::CaixasDeTeste caixas;
+    Programa programa;
+    std::unique_ptr<TFrmPrincipalKUMBA> janela;
+};
+
+struct TituloCase {
+    const char* name;
+    bool exists;
+    QTime time;
+    bool debug;
+    const char* expectedTail;  // after the date; the whole caption when the file is missing
+};
+
+}  // namespace
+
+TEST(PrincipalTitulo, CaptionFromTheProgramFileDateAndTheVersion) {
+    const QString versao = VERSAO_EXE();
+    const TituloCase cases[] = {
+        {"with time", true, QTime(14, 5, 9), false, " 14:05:09 - Versão: "},
+        {"midnight leaves the time out", true, QTime(0, 0), false, " - Versão: "},
+        {"debug", true, QTime(8, 0, 1), true, " 08:00:01 - Versão: "},
+        {"missing file", false, {}, false, "FrmPrincipalKUMBA"},
+        {"missing file in debug", false, {}, true, "FrmPrincipalKUMBA (Debug)"},
+    };
+    test::TempFolder folder;
+    for (const TituloCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = folder.path("kumba");
+        QFile::remove(file);
+        const QDate date(2017, 3, 4);
+        if (c.exists) {
+            folder.write("kumba", "x");
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime(date, c.time), QFileDevice::FileModificationTime));
+        }
+        const QString caption = TFrmPrincipalKUMBA::tituloDoPrograma(file, c.debug);
+        if (!c.exists) {
+            EXPECT_EQ(caption, QString::fromUtf8(c.expectedTail));
+            continue;
+        }
+        EXPECT_EQ(caption, "ZEFRA 8.0 - MÓDULO TCE-TO - Atualizado dia 04/03/2017" +
+                               QString::fromUtf8(c.expectedTail) + versao +
+                               (c.debug ? " (Debug)" : ""));
+    }
+}
+
+TEST(PrincipalTitulo, SidePanelWidths) {
+    const struct {
+        int window;
+        int panel;
+    } cases[] = {{1280, 128}, {1024, 0}, {800, 0}, {1025, 1}, {1027, 2}, {1366, 171}, {1920, 448}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        EXPECT_EQ(TFrmPrincipalKUMBA::larguraLateral(c.window), c.panel);
+    }
+}
+
+TEST_F(PrincipalTest, SidePanelsFollowTheWindowWidth) {
+    for (const auto& [width, panel] : {std::pair{1280, 128}, {1024, 0}, {900, 0}, {1400, 188}}) {
+        SCOPED_TRACE(width);
+        janela->resize(width, 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(janela->findChild<QWidget*>("pnEsquerdo")->width(), panel);
+        EXPECT_EQ(janela->findChild<QWidget*>("pnDireito")->width(), panel);
+    }
+}
+
+TEST_F(PrincipalTest, GroupBarAndStatusBar) {
+    const struct {
+        const char* text;
+        bool enabled;
+    } buttons[] = {
+        {"Gerador XML", true},         {"Log de Erros", true},      {"Publ. RGF/RREO", false},
+        {"Org/Unid. Receitas", false}, {"Tipo Unid.Orçam.", false}, {"Tipo Conta Banc.", false},
+        {"Tipo Ficha Extra", false},   {"Cad. Vinculo", false},     {"Vinculo TCE/TO", false},
+        {"Receitas Deduç.", false},
+    };
+    // In their order from top to bottom, each group under its header.
+    int previousY = -1;
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.text);
+        QToolButton* button = janela->botao(QString::fromUtf8(b.text));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isEnabled(), b.enabled);
+        EXPECT_GT(button->y(), previousY);
+        previousY = button->y();
+    }
+    const int parametros = janela->findChild<QLabel*>("grpParametros")->y();
+    EXPECT_EQ(janela->findChild<QLabel*>("grpGeracao")->text(), "Geração");
+    EXPECT_EQ(janela->findChild<QLabel*>("grpParametros")->text(), "Parâmetros");
+    EXPECT_LT(janela->botao("Publ. RGF/RREO")->y(), parametros);
+    EXPECT_GT(janela->botao("Org/Unid. Receitas")->y(), parametros);
+
+    EXPECT_EQ(pane("stbVersao"), "Vrs: " + VERSAO_EXE());
+    EXPECT_EQ(pane("stbExercicio"), "Ex: 2017");
+    EXPECT_EQ(pane("stbCliente").toStdString(), "MUNICÍPIO DE SÃO JOÃO DAS PALMEIRAS - TO");
+}
+
+TEST_F(PrincipalTest, SairClosesTheChildFirstThenAsks) {
+    janela->GeradorXML();
+    ASSERT_NE(janela->filho(), nullptr);
+
+    janela->Sair();
+    EXPECT_TRUE(caixas.perguntas.empty());
+    ASSERT_TRUE(test::espera([&] { return janela->filho() == nullptr; }));
+    EXPECT_TRUE(janela->findChild<QWidget*>("pnFundo")->isVisible());
+
+    caixas.respostas = {false};
+    janela->Sair();
+    ASSERT_EQ(caixas.perguntas.size(), 1u);
+    EXPECT_EQ(caixas.perguntas[0].title, "Atenção");
+    EXPECT_EQ(caixas.perguntas[0].text, "Deseja Finalizar o Módulo TCE-TO?");
+    EXPECT_TRUE(janela->isVisible());
+
+    caixas.respostas = {true};
+    janela->Sair();
+    EXPECT_EQ(caixas.perguntas.size(), 2u);
+    EXPECT_FALSE(janela->isVisible());
+}
+
+TEST_F(PrincipalTest, GeradorXmlTwiceOpensANewEmptyWindow) {
+    janela->GeradorXML();
+    QPointer<QWidget> primeiro = janela->filho();
+    ASSERT_TRUE(qobject_cast<TFrmGerador*>(primeiro.data()));
+    EXPECT_FALSE(janela->findChild<QWidget*>("pnFundo")->isVisible());
+
+    janela->GeradorXML();
+    EXPECT_TRUE(primeiro.isNull());
+    ASSERT_NE(janela->filho(), nullptr);
+    EXPECT_EQ(janela->findChildren<TFrmGerador*>().size(), 1);
+    EXPECT_TRUE(janela->filho()->isVisible());
+}
+
+TEST_F(PrincipalTest, LogDeErrosWithoutAndWithALog) {
+    janela->LogDeErros();
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    EXPECT_EQ(caixas.mensagens[0].title, "Atenção");
+    EXPECT_EQ(caixas.mensagens[0].text, "Não há registros de Log!");
+    EXPECT_EQ(caixas.mensagens[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(caixas.relatorios.isEmpty());
+
+    ErrorLog written;
+    written.append("Credor.xml", "E", "CNPJ inválido do credor 12", "Corrija no cadastro");
+    written.append("Credor.xml", "I", "Credor sem endereço", "Informe o endereço");
+    ASSERT_EQ(written.save(ErrorLog::filePath()), "");
+
+    janela->LogDeErros();
+    EXPECT_EQ(caixas.mensagens.size(), 1u);
+    ASSERT_EQ(caixas.relatorios.size(), 1);
+    EXPECT_TRUE(caixas.relatorios[0].contains("Log de Erros da Geração de Arquivos do TCE/TO"));
+    EXPECT_TRUE(caixas.relatorios[0].contains("CNPJ inválido do credor 12"));
+    EXPECT_TRUE(caixas.relatorios[0].contains("Informe o endereço"));
+    // The session's log now holds the file's problems.
+    EXPECT_TRUE(programa.CdsLog.exists());
+    EXPECT_EQ(programa.CdsLog.count(), 2);
+}
+
+TEST_F(PrincipalTest, UnreadableLogIsReportedNotShown) {
+    QFile file(ErrorLog::filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("isto não é um log");
+    file.close();
+    janela->LogDeErros();
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    EXPECT_EQ(caixas.mensagens[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(caixas.mensagens[0].text.isEmpty());
+    EXPECT_TRUE(caixas.relatorios.isEmpty());
+}
