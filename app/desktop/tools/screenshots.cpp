@@ -1,0 +1,131 @@
+// Saves PNG pictures of the desktop program for a person to look at: the main window,
+// the generator window after a run of a demo installation, the error-log preview and the
+// wait window. Run by scripts/screenshots (offscreen or under a virtual display).
+//
+// Usage: kumba_screenshots FOLDER [INSTALLATION] [REFERENCE]
+//   INSTALLATION: a folder with ZEFRA.INI (default: a new demo installation in FOLDER/demo)
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/Settings.h"
+#include "app/desktop/Caixas.h"
+#include "app/desktop/Programa.h"
+#include "app/desktop/RelatorioPreview.h"
+#include "app/desktop/TFrmGerador.h"
+#include "app/desktop/TFrmPrincipalKUMBA.h"
+#include "app/desktop/TfrmAguardeVista.h"
+#include "app/desktop/TfrmAppException.h"
+#include "demo/DemoInstallation.h"
+
+using namespace kumba;
+
+namespace {
+
+QString g_pasta;
+
+void salva(QWidget& widget, const QString& nome) {
+    QCoreApplication::processEvents();
+    const QString arquivo = g_pasta + "/" + nome;
+    if (!widget.grab().save(arquivo))
+        std::fprintf(stderr, "Não foi possível gravar %s\n", qPrintable(arquivo));
+    else
+        std::printf("%s\n", qPrintable(arquivo));
+}
+
+// The boxes: messages go to the terminal; the first report preview is photographed.
+class CaixasDaCaptura : public Caixas {
+  public:
+    void mensagem(QWidget*, const RunMessage& message) override {
+        std::printf("[%s] %s\n", qPrintable(message.title), qPrintable(textoDaCaixa(message.text)));
+    }
+    bool pergunta(QWidget*, const QString&, const QString&) override { return false; }
+    void visualiza(QWidget* parent, const ReportDocument& report) override {
+        RelatorioPreview preview(report, parent);
+        preview.setWindowState(Qt::WindowNoState);
+        preview.resize(1280, 900);
+        preview.show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        salva(preview,
+              relatorios++ == 0 ? "log-de-erros.png" : QString("relatorio-%1.png").arg(relatorios));
+        preview.close();
+    }
+    QString escolhePasta(QWidget*, const QString&, const QString& start) override { return start; }
+    int relatorios = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    KumbaApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "Uso: kumba_screenshots PASTA [INSTALACAO] [REFERENCIA]\n");
+        return 3;
+    }
+    g_pasta = QDir(args[1]).absolutePath();
+    QDir().mkpath(g_pasta);
+    QString instalacao = args.size() > 2 ? args[2] : QString();
+    const QString referencia = args.size() > 3 ? args[3] : QStringLiteral("01");
+    if (instalacao.isEmpty()) {
+        instalacao = g_pasta + "/demo";
+        if (!QFileInfo::exists(instalacao + "/ZEFRA.INI")) {
+            demo::DemoOptions options;
+            options.folder = instalacao;
+            demo::createDemoInstallation(options);
+        }
+    }
+    setProgramFolder(instalacao);
+    const QString saida = instalacao + "/saida";
+    QDir().mkpath(saida);
+
+    CaixasDaCaptura caixasDaCaptura;
+    setCaixas(&caixasDaCaptura);
+
+    Programa programa;
+    programa.arquivoDoPrograma = QCoreApplication::applicationFilePath();
+    TfrmAppException::instancia().setSessao(&programa.DM);
+    TFrmPrincipalKUMBA principal(programa);
+    principal.resize(1280, 800);
+    principal.show();
+    if (!principal.conecta()) return 4;
+    salva(principal, "principal.png");
+
+    {
+        TfrmAguardeVista aguarde;
+        aguarde.setTexto(QStringLiteral("Abrindo o Gerador XML"));
+        aguarde.setTag(TfrmAguardeVista::kTagProgresso);
+        aguarde.setMaximo(10);
+        aguarde.setPosicao(4);
+        aguarde.show();
+        salva(aguarde, "aguarde.png");
+    }
+
+    principal.GeradorXML();
+    auto* gerador = qobject_cast<TFrmGerador*>(principal.filho());
+    if (!gerador) return 4;
+    auto* referencias = gerador->findChild<QComboBox*>(QStringLiteral("CbRef"));
+    referencias->setCurrentIndex(referencias->findText(referencia, Qt::MatchStartsWith));
+    gerador->findChild<QLineEdit*>(QStringLiteral("EdtLocal"))->setText(saida + "/");
+    salva(principal, "gerador-antes.png");
+
+    QEventLoop loop;
+    QObject::connect(gerador, &TFrmGerador::geracaoTerminada, &loop, &QEventLoop::quit);
+    // A picture in the middle of the run, while the per-file bar is over its cell.
+    QTimer::singleShot(150, &principal, [&] {
+        if (gerador->emExecucao()) salva(principal, "gerador-durante.png");
+    });
+    gerador->findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
+    loop.exec();
+    salva(principal, "gerador.png");
+
+    setCaixas(nullptr);
+    return 0;
+}
