@@ -25,11 +25,6 @@ std::vector<SicapLayout> makeLayouts() {
     // One entry per file, its fields in the order of the file, for example:
     //   layouts.push_back({"Arquivo.xml", {integer("exercicio"), text("nome", 100),
     //                                      text("ididUnidade", 8, "idUnidade")}});
-    // The remittance information: one record that identifies the remittance.
-    layouts.push_back({"InfoRemessa.xml",
-                       {text("idUnidadeGestora", 14), integer("bimestre"), text("exercicio", 4),
-                        text("dataInicio", 10), text("dataFim", 10), text("dataGeracao", 10),
-                        text("sistema", 2)}});
     // Revenue accounts: the suite's accounts under the court's codes, then the court's
     // deduction accounts.
     layouts.push_back({"ContaReceitaOrcamentaria.xml",
