@@ -154,14 +154,14 @@ Outcome runGerar(const QStringList& args) {
                            " não encontrada no cadastro de entidades (TABEMPRESA).");
 
         run.emplace(session, log, frontEnd);
-        RunResult result;
+        GenerationResult result;
         {
             CancelOnSignals cancelOnSignals(run->CANCELA_GERACAO);
             result = run->gerar({options->referencia, options->entidade, options->destino});
         }
         frontEnd.clearProgress();
-        if (result.kind == RunResult::Kind::Refused) return Outcome::Refused;
-        if (result.kind == RunResult::Kind::Cancelled) {
+        if (result.kind == GenerationResult::Kind::Refused) return Outcome::Refused;
+        if (result.kind == GenerationResult::Kind::Cancelled) {
             err() << "Geração cancelada." << Qt::endl;
             return Outcome::Cancelled;
         }

@@ -229,6 +229,7 @@ bool GenerationRun::runGates() {
              // ... for every entity of the budget.
              const RecordSet entities = session_.query("select distinct empresa from desdis");
              for (const RecordSet::Row& row : entities.rows()) {
+                 if (CANCELA_GERACAO) return false;
                  if (row[0].isNull()) continue;
                  const QByteArray entity = QByteArray::number(row[0].toInt());
                  const std::int64_t closing = session_

@@ -50,32 +50,32 @@ void GenerationRun::showMessage(const QString& title, const QString& text, Messa
     frontEnd_.showMessage({title, text, icon, stopsRun});
 }
 
-RunResult GenerationRun::refuse(RunResult::Refusal refusal, const QString& text) {
+GenerationResult GenerationRun::refuse(GenerationResult::Refusal refusal, const QString& text) {
     showMessage("Atenção", text, MessageIcon::Warning, true);
-    RunResult result;
-    result.kind = RunResult::Kind::Refused;
+    GenerationResult result;
+    result.kind = GenerationResult::Kind::Refused;
     result.refusal = refusal;
     return result;
 }
 
-RunResult GenerationRun::gerar(const RunInputs& inputs) {
+GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     // 1-2. A fresh flag; a reference must be chosen.
     CANCELA_GERACAO = false;
     gate_ = 0;
     const QString reference = inputs.referencia.trimmed();
     if (reference.isEmpty())
-        return refuse(RunResult::Refusal::NoReference,
+        return refuse(GenerationResult::Refusal::NoReference,
                       QStringLiteral("Selecione o Bimestre de Referência!"));
     // Values pasted into the gates' and generators' statements: only what the lists offer.
     if (!isReferenceCode(reference.left(2)))
         return refuse(
-            RunResult::Refusal::BadReference,
+            GenerationResult::Refusal::BadReference,
             "Referência inválida: \"" + reference + "\". Escolha uma das referências de 00 a 08.");
     const QString entity = entityNumber(inputs.entidade);
     if (entity.isEmpty())
-        return refuse(RunResult::Refusal::BadEntity, "Entidade inválida: \"" +
-                                                         inputs.entidade.trimmed() +
-                                                         "\". Informe o número da entidade.");
+        return refuse(GenerationResult::Refusal::BadEntity,
+                      "Entidade inválida: \"" + inputs.entidade.trimmed() +
+                          "\". Informe o número da entidade.");
 
     // 3. Reference, year and entity.
     Ano = QString::fromLatin1(session_.scalar("SELECT MEXER FROM CADCLI").toText().trimmed());
@@ -97,10 +97,10 @@ RunResult GenerationRun::gerar(const RunInputs& inputs) {
     // 5. The output folder.
     Caminho = inputs.caminho;
     if (Caminho.trimmed().isEmpty())
-        return refuse(RunResult::Refusal::NoFolder,
+        return refuse(GenerationResult::Refusal::NoFolder,
                       QStringLiteral("Local onde o Arquivo será gerado deve ser informado!"));
     if (!QFileInfo(localPath(Caminho)).isDir())
-        return refuse(RunResult::Refusal::MissingFolder,
+        return refuse(GenerationResult::Refusal::MissingFolder,
                       QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
 
     // 6. The module settings: the folder and the entity's position in the entity list.
@@ -127,12 +127,12 @@ RunResult GenerationRun::gerar(const RunInputs& inputs) {
 
     // 8. The gates.
     if (!runGates()) {
-        RunResult result;
+        GenerationResult result;
         if (CANCELA_GERACAO) {
-            result.kind = RunResult::Kind::Cancelled;
+            result.kind = GenerationResult::Kind::Cancelled;
         } else {
-            result.kind = RunResult::Kind::Refused;
-            result.refusal = RunResult::Refusal::Gate;
+            result.kind = GenerationResult::Kind::Refused;
+            result.refusal = GenerationResult::Refusal::Gate;
             result.gate = gate_;
         }
         return result;
@@ -162,8 +162,9 @@ RunResult GenerationRun::gerar(const RunInputs& inputs) {
     // 14. The diary lock, also after a cancel.
     if (!dtfim.isEmpty()) TRAVA_DIARIO(QDate::fromString(dtfim, "dd/MM/yyyy"));
 
-    RunResult result;
-    result.kind = CANCELA_GERACAO ? RunResult::Kind::Cancelled : RunResult::Kind::Generated;
+    GenerationResult result;
+    result.kind =
+        CANCELA_GERACAO ? GenerationResult::Kind::Cancelled : GenerationResult::Kind::Generated;
     result.erroGeral = ErroGeral;
     result.erroTipoGeral = ErroTipoGeral;
     return result;
@@ -270,7 +271,7 @@ void GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint6
     row.data = today();
     const QFileInfo file(localPath(Caminho + Cds.fileName()));
     const double kb =
-        file.exists() ? static_cast<double>(file.size()) / 1024.0 : (Cds.isEmpty() ? 0.0 : 1.0);
+        file.isFile() ? static_cast<double>(file.size()) / 1024.0 : (Cds.isEmpty() ? 0.0 : 1.0);
     row.tamanho = QString::number(kb, 'f', 3).replace('.', ',') + " Kb";
     if (Erro) {
         if (ErroTipo == "I") {

@@ -37,7 +37,7 @@ struct RunInputs {
     QString caminho;
 };
 
-struct RunResult {
+struct GenerationResult {
     enum class Kind {
         Refused,    // stopped before generating: an input check or a gate
         Generated,  // the generators ran (see erroGeral / erroTipoGeral)
@@ -71,7 +71,7 @@ class GenerationRun {
     // One run, steps 1 to 14. An error (a failed query, a value that cannot be converted)
     // is thrown after the end of the run (step 13) has run; the caller shows it as the
     // application handler does. Files already written stay whole.
-    RunResult gerar(const RunInputs& inputs);
+    GenerationResult gerar(const RunInputs& inputs);
 
     // Cancela&r while a run is in progress (or after a gate stopped it): sets the flag and
     // enables the inputs. Safe to call from a signal handler's thread through the flag
@@ -148,7 +148,7 @@ class GenerationRun {
     int overallTotal() const { return overallTotal_; }
 
   private:
-    RunResult refuse(RunResult::Refusal refusal, const QString& text);
+    GenerationResult refuse(GenerationResult::Refusal refusal, const QString& text);
     // Runs the gates in their order; false when one stopped the run (gate_ tells which).
     bool runGates();
     bool gateFailed(int gate, const RunMessage& message);

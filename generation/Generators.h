@@ -5,13 +5,14 @@
 // one is one source there and one line in the table.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace kumba {
 
 class GenerationRun;
 
-using Generator = void (*)(GenerationRun&);
+using Generator = std::function<void(GenerationRun&)>;
 
 // A set of references: bit n stands for reference "0n".
 using References = unsigned;

@@ -19,8 +19,12 @@ const SicapLayout& layoutOf(const QString& fileName) {
 }  // namespace
 
 SicapRecordSet::SicapRecordSet(GenerationRun& run, const QString& fileName, Mode mode)
+    : SicapRecordSet(run, layoutOf(fileName), fileName, mode) {}
+
+SicapRecordSet::SicapRecordSet(GenerationRun& run, const SicapLayout& layout,
+                               const QString& fileName, Mode mode)
     : run_(&run),
-      layout_(&layoutOf(fileName)),
+      layout_(&layout),
       fileName_(fileName),
       mode_(mode),
       keep_(mode == Mode::InMemory || !run.debugFolder().isEmpty()),

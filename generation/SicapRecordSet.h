@@ -27,6 +27,9 @@ class SicapRecordSet {
     // The record set of `fileName` ("InfoRemessa.xml"), whose layout must be in the
     // layout table (std::out_of_range otherwise), written into the run's Caminho.
     SicapRecordSet(GenerationRun& run, const QString& fileName, Mode mode = Mode::Streamed);
+    // The same with the layout given (it must outlive the record set).
+    SicapRecordSet(GenerationRun& run, const SicapLayout& layout, const QString& fileName,
+                   Mode mode = Mode::Streamed);
     ~SicapRecordSet();
     SicapRecordSet(const SicapRecordSet&) = delete;
     SicapRecordSet& operator=(const SicapRecordSet&) = delete;
