@@ -1,0 +1,215 @@
+// "sicapto gerar" and "sicapto log" as a person or a script uses them: on the demo
+// installation, with bad arguments, with an error, and cancelled by SIGINT.
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <csignal>
+
+#include "tests/GenerationFixture.h"
+
+using namespace kumba;
+using namespace kumba::test;
+
+namespace {
+
+class GerarCommand : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        demo = new TempFolder();
+        const RunResult made = runSicapto({"demo", demo->path("inst"), "--ano", "2017"});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        QDir().mkpath(demo->path("saida"));
+    }
+    static void TearDownTestSuite() {
+        delete demo;
+        demo = nullptr;
+    }
+
+    static QString home() { return demo->path("inst"); }
+    static QString database() { return demo->path("inst/ZEFRA_8/DADOS/ARQ2017/ZEFRA2017.FDB"); }
+    static RunResult gerar(const QStringList& options) {
+        return runSicapto(QStringList{"--home", home(), "gerar"} + options);
+    }
+
+    static TempFolder* demo;
+};
+
+TempFolder* GerarCommand::demo = nullptr;
+
+QString text(const QByteArray& bytes) { return QString::fromUtf8(bytes); }
+
+// The final messages are the only messages of a run that passed its checks.
+const QStringList kFinalMessages{
+    "[OK] Arquivos gerados com sucesso!",
+    QString::fromUtf8("[Atenção] Arquivos gerados com erros Indicativos!"),
+    "[Erro] Arquivos gerados com erros Impeditivos!"};
+
+}  // namespace
+
+TEST_F(GerarCommand, EveryReferenceOfTheDemoPassesItsChecksAndEndsWithInfoRemessa) {
+    for (const char* reference : {"00", "01", "02", "03", "04", "05", "06", "07", "08"}) {
+        SCOPED_TRACE(reference);
+        const RunResult result = gerar({"-r", reference, "-e", "1", "-d", demo->path("saida")});
+        EXPECT_GE(result.exitCode, 0);
+        EXPECT_LE(result.exitCode, 2) << result.err.toStdString();
+        const QString out = text(result.out);
+        QStringList messages;
+        for (const QString& line : out.split('\n'))
+            if (line.startsWith('[')) messages << line;
+        ASSERT_EQ(messages.size(), 1) << out.toStdString();
+        EXPECT_TRUE(kFinalMessages.contains(messages[0])) << messages[0].toStdString();
+        EXPECT_EQ(result.exitCode, kFinalMessages.indexOf(messages[0]));
+        EXPECT_TRUE(out.contains(
+            QRegularExpression("Arquivo +Status +Tipo de Arquivo +Registros +Data +Tamanho\n")))
+            << out.toStdString();
+        EXPECT_TRUE(out.contains(QRegularExpression("\nInfoRemessa.xml +\\S")))
+            << out.toStdString();
+        const QString folder =
+            QString(reference) == "00" ? "ORC_INICIAL" : "BIM" + QString(reference) + "2017";
+        EXPECT_TRUE(QFileInfo(demo->path("saida/" + folder + "/InfoRemessa.xml")).isFile());
+        EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    }
+}
+
+TEST_F(GerarCommand, WhatIsNotAReferenceOrAnEntityNumberNeverReachesTheDatabase) {
+    const struct {
+        QStringList options;
+        const char* message;
+    } cases[] = {
+        {{"-r", "9", "-e", "1", "-d", "."}, "Referência inválida"},
+        {{"-r", "01' OR '1'='1", "-e", "1", "-d", "."}, "Referência inválida"},
+        {{"-r", "01", "-e", "1 OR 1=1", "-d", "."}, "Entidade inválida"},
+        {{"-r", "01", "-e", "1; DELETE FROM TABEMPRESA", "-d", "."}, "Entidade inválida"},
+        {{"-r", "01", "--entidade=0x1", "-d", "."}, "Entidade inválida"},
+        {{"-r", "01", "-e", "-1", "-d", "."}, "Entidade inválida"},
+        {{"-r", "01", "-e", "99", "-d", "."}, "Entidade 99 não encontrada"},
+        {{"-r", "01", "-e", "1", "-d", "/nao/existe"},
+         "Local onde o Arquivo será gerado Inexistente!"},
+        {{"-r", "01", "-e", "1"}, "Uso: sicapto gerar"},
+        {{"-r", "01", "-e", "1", "-d", ".", "--depressa"}, "Argumento desconhecido: --depressa"},
+        {{"-r"}, "A opção -r exige um valor."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const RunResult result = gerar(c.options);
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_TRUE(text(result.err).contains(QString::fromUtf8(c.message)))
+            << result.err.toStdString();
+        EXPECT_FALSE(text(result.out).contains("InfoRemessa")) << result.out.toStdString();
+    }
+    DatabaseSession session;
+    session.open(database());
+    EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 3);
+}
+
+TEST_F(GerarCommand, BlockingProblemsGiveStatusTwoAndTheLogShowsThemAsTextAndPdf) {
+    {
+        DatabaseSession session;
+        session.open(database());
+        session.execute("UPDATE TABEMPRESA SET CGC = NULL WHERE EMPRESA = 3");
+    }
+    const QString pdf = demo->path("gerar.pdf");
+    const RunResult result = gerar(
+        {"--referencia=04", "--entidade", "3", "--destino", demo->path("saida"), "--pdf", pdf});
+    EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
+    const QString out = text(result.out);
+    EXPECT_TRUE(out.contains("[Erro] Arquivos gerados com erros Impeditivos!\n"))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("Log de Erros da Geração de Arquivos do TCE/TO")));
+    EXPECT_TRUE(out.contains("Arquivo: InfoRemessa.xml\n  Tipo de Erro: Impeditivo\n"))
+        << out.toStdString();
+    EXPECT_TRUE(
+        out.contains(QString::fromUtf8("Problema: O Campo CNPJ não foi encontrado!, Inválido!!!")));
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF-"));
+    EXPECT_TRUE(QFileInfo::exists(home() + "/LOG_TCEAL.XML"));
+
+    const RunResult shown = runSicapto({"--home", home(), "log", "--pdf", demo->path("log.pdf")});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_TRUE(text(shown.out).contains("Arquivo: InfoRemessa.xml\n  Tipo de Erro: Impeditivo\n"))
+        << shown.out.toStdString();
+    EXPECT_TRUE(text(shown.out).contains(QString::fromUtf8("Solução: Entre no Módulo Contas")));
+    EXPECT_TRUE(readFile(demo->path("log.pdf")).startsWith("%PDF-"));
+}
+
+TEST(LogCommand, SaysSoWhenNoRunEverWroteALog) {
+    TempFolder home;
+    const RunResult result = runSicapto({"--home", home.path(), "log"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(text(result.out), QString::fromUtf8("[Atenção] Não há registros de Log!\n"));
+    EXPECT_EQ(runSicapto({"--home", home.path(), "log", "--resumo"}).exitCode, 3);
+}
+
+TEST(GerarErrors, AnErrorIsShownAsTheApplicationHandlerShowsItWithStatusFour) {
+    TempFolder home;
+    const QString database = makeInstallation(home, 2017);
+    {
+        DatabaseSession session;
+        session.open(database);
+        insertPassingData(session, 2017);
+        session.execute("DROP TABLE RECTAB");
+    }
+    const RunResult result = runSicapto(
+        {"--home", home.path(), "gerar", "-r", "02", "-e", "1", "-d", home.path("saida")});
+    EXPECT_EQ(result.exitCode, 4);
+    EXPECT_TRUE(
+        text(result.err)
+            .startsWith(QString::fromUtf8("[ERRO DE ESTRUTURA] A Tabela \"RECTAB\" não foi "
+                                          "encontrada no banco de dados !! \nAtualize a estrutura "
+                                          "dos arquivos!!!\n")))
+        << result.err.toStdString();
+    EXPECT_FALSE(text(result.err).contains("Dynamic SQL Error")) << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.path("LOG_TCEAL.XML")));
+}
+
+TEST(GerarCancel, SigintEndsTheRunAsACancelledRunWithStatus130) {
+    TempFolder home;
+    const QString database = makeInstallation(home, 2017);
+    {
+        DatabaseSession session;
+        session.open(database);
+        insertPassingData(session, 2017);
+        // A payment without apportionment: its warning tells that the checks have begun.
+        session.execute("INSERT INTO ORDPAG (ORDPG, COMP, DTPAG) VALUES (1, 'S', '2017-03-01')");
+        // Many entities of the budget, each closed, over a large diary: the closing check
+        // of remittance "08" takes a while.
+        session.execute(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 3; BEGIN WHILE (I <= 2500) DO BEGIN "
+            "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, DOTAC) VALUES (:I * 10, :I, 'N', 1); "
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, DEBIT, CREDI, UG) "
+            "VALUES (:I, 34, '2017-12-31', '72110000000000000', 1, 0, :I); I = I + 1; END END");
+        session.execute(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 10000; BEGIN WHILE (I < 40000) DO BEGIN "
+            "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, DEBIT, CREDI, UG) "
+            "VALUES (:I, 1, '2017-06-30', '11111011900000000', 1, 0, 1); I = I + 1; END END");
+    }
+    home.write("LOG_TCEAL.XML", "log anterior");
+
+    QProcess process;
+    process.start(QStringLiteral(KUMBA_SICAPTO), {"--home", home.path(), "gerar", "-r", "08", "-e",
+                                                  "1", "-d", home.path("saida")});
+    ASSERT_TRUE(process.waitForStarted());
+    QByteArray out;
+    const QDeadlineTimer deadline(120000);
+    while (!out.contains("Foram encontrados alguns pagamentos") && !deadline.hasExpired() &&
+           process.state() == QProcess::Running) {
+        process.waitForReadyRead(100);
+        out += process.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("Foram encontrados alguns pagamentos")) << out.toStdString();
+    ASSERT_EQ(process.state(), QProcess::Running);
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGINT), 0);
+    ASSERT_TRUE(process.waitForFinished(120000));
+    out += process.readAllStandardOutput();
+    const QByteArray err = process.readAllStandardError();
+
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130) << err.toStdString();
+    EXPECT_EQ(text(err), QString::fromUtf8("Geração cancelada.\n"));
+    // No message, no report, no file, the old log untouched.
+    EXPECT_FALSE(out.contains("Arquivos gerados")) << out.toStdString();
+    EXPECT_TRUE(QDir(home.path("saida"))
+                    .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
+                    .isEmpty());
+    EXPECT_EQ(readFile(home.path("LOG_TCEAL.XML")), "log anterior");
+}
