@@ -3,51 +3,20 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/DatabaseSession.h"
-#include "app/Firebird.h"
-#include "app/Settings.h"
 #include "cli/Commands.h"
+#include "errors/AppException.h"
 #include "generation/ReportDocument.h"
-#include "sicap/FieldFormatter.h"
 
 namespace kumba::cli {
 
 namespace {
 
 const QString CR = QStringLiteral("\r");
-const QString Q = QStringLiteral("\"");
 
 QString forTerminal(const QString& text) { return QString(text).replace(CR, "\n"); }
-
-// The pieces of the structure-error messages.
-QString menuHint() {
-    return "Como: " + Q + "Módulo Principal" + Q + "- Menu " + Q + "Utilitarios" + Q + "-" + Q +
-           "Atualização da Base de Dados" + Q + " !!!";
-}
-QString closingLine() {
-    return QStringLiteral(
-        "Atualize também a Definição das tabelas (TABDEF) com o atualizador automático da suíte ou "
-        "pela página de "
-        "downloads da suíte.");
-}
-
-// The line after the one that says what is unknown ("Table unknown" / "Column unknown"),
-// where the database names it.
-QString nameAfter(const QString& message, const QString& marker) {
-    const QStringList lines = message.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const qsizetype at = lines[i].indexOf(marker, 0, Qt::CaseInsensitive);
-        if (at < 0) continue;
-        const QString rest = lines[i].mid(at + marker.size()).trimmed();
-        if (!rest.isEmpty()) return rest;
-        if (i + 1 < lines.size()) return lines[i + 1].trimmed();
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -150,45 +119,15 @@ void printTable(const QStringList& heads, const std::vector<QStringList>& rows) 
 }
 
 ErrorMessage describeError(const std::exception& error) {
-    if (const auto* session = dynamic_cast<const SessionError*>(&error))
-        return {session->title(), session->message()};
-    if (const auto* database = dynamic_cast<const fb::Error*>(&error)) {
-        const QString message = database->message();
-        const QString upper = message.toUpper();
-        if (upper.contains("TABLE UNKNOWN"))
-            return {"ERRO DE ESTRUTURA", "A Tabela " + Q + nameAfter(message, "Table unknown") + Q +
-                                             " não foi encontrada no banco de dados !! " + CR +
-                                             "Atualize a estrutura dos arquivos!!!" + CR +
-                                             menuHint() + CR + CR + closingLine()};
-        if (upper.contains("COLUMN UNKNOWN"))
-            return {"ERRO DE ESTRUTURA", "O Campo " + Q + nameAfter(message, "Column unknown") + Q +
-                                             " não foi encontrado na tabela !! " + CR +
-                                             "Atualize a estrutura dos arquivos!!!" + CR +
-                                             menuHint() + CR + CR + closingLine()};
-        return {"Atenção", "O seguinte erro ocorreu." + CR + "Erro:" + message};
-    }
-    const QString message = QString::fromUtf8(error.what());
-    if (dynamic_cast<const FormatError*>(&error))
-        return {
-            "Atenção",
-            "Data ou Número Inválido." + CR +
-                " Verifique se os dados digitados estão dentro da faixa permitida! O seguinte Erro "
-                "Ocorreu:" +
-                message};
-    if (const auto* folder = dynamic_cast<const FolderError*>(&error))
-        return {"Atenção", "O seguinte erro ocorreu." + CR + "Erro:" + folder->message()};
-    // A record set without the field a generator reads: "CdsGeral: Field 'X' not found".
-    static const QRegularExpression fieldNotFound("^(.*): Field '([^']*)' not found");
-    const auto match = fieldNotFound.match(message);
-    if (match.hasMatch())
-        return {"ERRO DE ESTRUTURA", "O Campo " + Q + match.captured(2) + Q +
-                                         " não foi encontrado na tabela " + match.captured(1) +
-                                         "!! " + CR + "Atualize a estrutura dos arquivos!!!" + CR +
-                                         menuHint() + CR + CR + closingLine()};
-    return {"Atenção", "O seguinte erro ocorreu." + CR + "Erro:" + message};
+    const ClassifiedError classified = classificaErro(error);
+    if (!classified.ownTitle.isEmpty()) return {classified.ownTitle, classified.message};
+    const AppExceptionMessage message = mensagemDaExcecao(classified.kind, classified.message);
+    if (!message.show) return {};
+    return {message.title, message.text};
 }
 
 void printError(const ErrorMessage& message) {
+    if (message.text.isEmpty()) return;
     err() << "[" << message.title << "] " << forTerminal(message.text) << Qt::endl;
 }
 

@@ -48,7 +48,8 @@ class TerminalFrontEnd : public RunFrontEnd {
 void printTable(const QStringList& heads, const std::vector<QStringList>& rows);
 
 // The message of an error that stopped a command, as the application's error handler
-// shows it: its title and its text (line breaks as "\r").
+// shows it (errors/AppException): its title and its text (line breaks as "\r"); empty
+// when the handler shows nothing.
 struct ErrorMessage {
     QString title;
     QString text;

@@ -1,9 +1,12 @@
 // sicapto: the command line of the SICAP generator.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <exception>
 
@@ -62,7 +65,8 @@ const Command kCommands[] = {
     {"demo", runDemo,
      "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração"},
     {"gerar", runGerar,
-     "gerar -r REF -e N -d PASTA [--pdf ARQUIVO]   gera os arquivos de uma referência para uma entidade"},
+     "gerar -r REF -e N -d PASTA [--pdf ARQUIVO]   gera os arquivos de uma referência para uma "
+     "entidade"},
     {"log", runLog, "log [--pdf ARQUIVO]             mostra o log de erros da última geração"},
 };
 
@@ -172,7 +176,15 @@ int main(int argc, char** argv) {
     // A PDF needs fonts, that is the GUI application; without a display it draws offscreen.
     for (int i = 1; i < argc; ++i) {
         if (QByteArrayView(argv[i]).startsWith("--pdf")) {
-            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            // The GUI application wants a private runtime folder; give it one quietly.
+            if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+                const QByteArray runtime =
+                    QDir::tempPath().toLocal8Bit() + "/runtime-" + QByteArray::number(getuid());
+                ::mkdir(runtime.constData(), 0700);
+                qputenv("XDG_RUNTIME_DIR", runtime);
+            }
             QGuiApplication app(argc, argv);
             return kumba::cli::run(app.arguments());
         }

@@ -129,7 +129,12 @@ TEST_F(GerarCommand, BlockingProblemsGiveStatusTwoAndTheLogShowsThemAsTextAndPdf
     EXPECT_TRUE(text(shown.out).contains("Arquivo: InfoRemessa.xml\n  Tipo de Erro: Impeditivo\n"))
         << shown.out.toStdString();
     EXPECT_TRUE(text(shown.out).contains(QString::fromUtf8("Solução: Entre no Módulo Contas")));
-    EXPECT_TRUE(readFile(demo->path("log.pdf")).startsWith("%PDF-"));
+    const QByteArray pdfBytes = readFile(demo->path("log.pdf"));
+    EXPECT_TRUE(pdfBytes.startsWith("%PDF-"));
+    // Each file's problems on a page of their own.
+    const qsizetype files = text(shown.out).count("\nArquivo: ");
+    EXPECT_GE(files, 1);
+    EXPECT_TRUE(pdfBytes.contains("/Count " + QByteArray::number(files) + "\n")) << files;
 }
 
 TEST(LogCommand, SaysSoWhenNoRunEverWroteALog) {
