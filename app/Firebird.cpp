@@ -136,6 +136,36 @@ ISC_DATE fromQDate(const QDate& d) {
 }
 ISC_TIME fromQTime(const QTime& t) { return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10; }
 
+// "dd/mm/yyyy" of a day number of the client API (days since 17 Nov 1858), by the
+// proleptic Gregorian calendar the database uses.
+void appendDayNumber(QByteArray& out, ISC_DATE day) {
+    // Days since 1 Mar of year 0, then eras of 400 years (H. Hinnant's civil_from_days).
+    const std::int64_t z = static_cast<std::int64_t>(day) - 40587 + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    const std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    if (y < 1 || y > 9999) {  // outside what the database stores: the general path
+        FieldValue::date(toQDate(day)).appendText(out);
+        return;
+    }
+    const char text[10] = {static_cast<char>('0' + d / 10),
+                           static_cast<char>('0' + d % 10),
+                           '/',
+                           static_cast<char>('0' + m / 10),
+                           static_cast<char>('0' + m % 10),
+                           '/',
+                           static_cast<char>('0' + y / 1000),
+                           static_cast<char>('0' + y / 100 % 10),
+                           static_cast<char>('0' + y / 10 % 10),
+                           static_cast<char>('0' + y % 10)};
+    out.append(text, sizeof text);
+}
+
 std::int64_t scaleUp(std::int64_t v, int scale) {
     for (int i = 0; i < scale; ++i) v *= 10;
     return v;
@@ -923,8 +953,14 @@ QByteArrayView Statement::textForm(int index, QByteArray& scratch) const {
         case SQL_VARYING:
         case SQL_BLOB:
             return d_->text(index);
-        default:
+        case SQL_TYPE_DATE:
+            // The commonest non-text column of the generators' queries: written straight
+            // from the day number, without a calendar object.
             scratch.resize(0);  // keeps the capacity, unlike clear()
+            if (!Impl::null(v)) appendDayNumber(scratch, load<ISC_DATE>(v.sqldata));
+            return scratch;
+        default:
+            scratch.resize(0);
             value(index).appendText(scratch);
             return scratch;
     }

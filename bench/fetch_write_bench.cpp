@@ -3,7 +3,7 @@
 // with every value shaped by FORMATA_CAMPO, and (b) fetch, shape and write a SICAP file
 // record by record. The steps between them show where the time of (b) goes.
 //
-// fetch_write_bench [database] [--rows N]
+// fetch_write_bench [database] [--rows N] [--repeat N]
 // The database (also KUMBA_BENCH_FB_DB) is reused when it exists and made there when it
 // does not; without one a temporary database is made and removed.
 
@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -232,8 +233,8 @@ Phase fetchAndFormat(fb::Attachment& db, const SicapLayout& layout, std::int64_t
     while (s.fetch()) {
         ++p.rows;
         for (int i = 0; i < kColumnCount; ++i)
-            record.set(i,
-                       FORMATA_CAMPO(kColumns[i].code, s.textForm(i, scratch), kColumns[i].width));
+            FORMATA_CAMPO(kColumns[i].code, s.textForm(i, scratch), kColumns[i].width,
+                          record.valueRef(i));
         checksum += record.value(kColumnCount - 1).size();
     }
     p.seconds = timer.nsecsElapsed() / 1e9;
@@ -256,8 +257,8 @@ Phase fetchAndWrite(fb::Attachment& db, const QString& folder, const SicapLayout
     while (ok && s.fetch()) {
         ++p.rows;
         for (int i = 0; i < kColumnCount; ++i)
-            record.set(i,
-                       FORMATA_CAMPO(kColumns[i].code, s.textForm(i, scratch), kColumns[i].width));
+            FORMATA_CAMPO(kColumns[i].code, s.textForm(i, scratch), kColumns[i].width,
+                          record.valueRef(i));
         ok = writer.write(record);
     }
     const WriteResult result = writer.finish();
@@ -273,9 +274,12 @@ Phase fetchAndWrite(fb::Attachment& db, const QString& folder, const SicapLayout
 int main(int argc, char** argv) {
     QString path = qEnvironmentVariable("KUMBA_BENCH_FB_DB");
     int rows = kMaxRows;
+    int repeat = 3;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
             rows = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc)
+            repeat = std::max(1, std::atoi(argv[++i]));
         else
             path = QFile::decodeName(argv[i]);
     }
@@ -301,33 +305,41 @@ int main(int argc, char** argv) {
         printMemory("conectar");
         std::int64_t checksum = 0;
 
-        // One walk first so every phase reads from a warm cache.
+        // One walk first so every phase reads from a warm cache. Then the phases run in
+        // turn, `repeat` times, and each keeps its best time: on a shared machine the
+        // load falls on all of them alike and the ratios stay readable.
         bareFetch(db, checksum);
-        const Phase bare = bareFetch(db, checksum);
-        std::printf("(a) leitura pura:              %9.0f linhas/s (%.2f s)\n", bare.rate(),
-                    bare.seconds);
-        printMemory("(a)");
-
-        const Phase text = textFetch(db, checksum);
-        std::printf("(a2) leitura + forma de texto: %9.0f linhas/s (%.2f s)\n", text.rate(),
-                    text.seconds);
-        printMemory("(a2)");
-
         const SicapLayout layout = journalLayout();
-        const Phase format = fetchAndFormat(db, layout, checksum);
-        std::printf("(a3) leitura + FORMATA_CAMPO, sem gravar: %9.0f linhas/s (%.2f s)\n",
-                    format.rate(), format.seconds);
-        printMemory("(a3)");
-
+        Phase bare, text, format, write;
+        auto best = [](Phase& kept, const Phase& p) {
+            if (kept.rows == 0 || p.seconds < kept.seconds) kept = p;
+        };
         qint64 fileSize = 0;
-        bool ok = false;
-        const Phase write = fetchAndWrite(db, work.path() + QLatin1Char('/'), layout, fileSize, ok);
-        if (!ok) return 1;
+        for (int round = 0; round < repeat; ++round) {
+            const bool first = round == 0;
+            best(bare, bareFetch(db, checksum));
+            if (first) printMemory("(a)");
+            best(text, textFetch(db, checksum));
+            if (first) printMemory("(a2)");
+            best(format, fetchAndFormat(db, layout, checksum));
+            if (first) printMemory("(a3)");
+            bool ok = false;
+            best(write, fetchAndWrite(db, work.path() + QLatin1Char('/'), layout, fileSize, ok));
+            if (!ok) return 1;
+            if (first) printMemory("(b)");
+        }
+        std::printf("melhor de %d rodadas:\n", repeat);
+        std::printf("(a) leitura pura:                              %9.0f linhas/s (%.2f s)\n",
+                    bare.rate(), bare.seconds);
+        std::printf("(a2) leitura + forma de texto:                 %9.0f linhas/s (%.2f s)\n",
+                    text.rate(), text.seconds);
+        std::printf("(a3) leitura + FORMATA_CAMPO, sem gravar:      %9.0f linhas/s (%.2f s)\n",
+                    format.rate(), format.seconds);
         std::printf(
-            "(b) leitura + FORMATA_CAMPO + gravação SICAP: %9.0f linhas/s (%.2f s, arquivo de %.0f "
+            "(b) leitura + FORMATA_CAMPO + gravação SICAP:  %9.0f linhas/s (%.2f s, arquivo de "
+            "%.0f "
             "MB)\n",
             write.rate(), write.seconds, fileSize / 1048576.0);
-        printMemory("(b)");
 
         const double ratio = bare.rate() / write.rate();
         std::printf("razão (b)/(a): %.2fx (alvo: até 1.5x); (a2)/(a): %.2fx; (a3)/(a): %.2fx\n",

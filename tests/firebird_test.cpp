@@ -126,6 +126,8 @@ const std::vector<ColumnCase>& columnCases() {
         {"DT", "'2017-02-28'", FieldValue::date(QDate(2017, 2, 28)), "28/02/2017"},
         {"DT", "'1858-11-17'", FieldValue::date(QDate(1858, 11, 17)), "17/11/1858"},
         {"DT", "'0001-01-01'", FieldValue::date(QDate(1, 1, 1)), "01/01/0001"},
+        {"DT", "'1600-02-29'", FieldValue::date(QDate(1600, 2, 29)), "29/02/1600"},
+        {"DT", "'9999-12-31'", FieldValue::date(QDate(9999, 12, 31)), "31/12/9999"},
         // Midnight of a day on which Brazilian clocks jumped to 01:00.
         {"TS", "'2017-10-15 00:30:00'", FieldValue::timestamp(utc(2017, 10, 15, 0, 30, 0)),
          "15/10/2017 00:30:00"},
@@ -524,12 +526,15 @@ TEST_F(FirebirdTest, ForwardWalkOverManyRows) {
     std::int64_t idSum = 0, cents = 0;
     QByteArray scratch;
     QByteArray last;
+    int dateTextsDiffering = 0;
     while (s.fetch()) {
         ++rows;
         idSum += s.value(0).toInt();
         cents += s.value(2).toDecimal().units;
         last = s.textView(1).toByteArray() + "|" + s.textForm(3, scratch).toByteArray();
+        if (s.textForm(3, scratch) != s.value(3).toText()) ++dateTextsDiffering;
     }
+    EXPECT_EQ(dateTextsDiffering, 0);
     EXPECT_EQ(rows, kRows);
     EXPECT_EQ(idSum, std::int64_t{kRows} * (kRows + 1) / 2);
     EXPECT_EQ(cents, idSum);
