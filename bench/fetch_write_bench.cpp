@@ -177,18 +177,42 @@ bool prepareDatabase(const QString& path, int rows) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Rows of a phase with its wall-clock time and the processor time of this process (user
+// and system), which other work on the machine disturbs less.
 struct Phase {
     std::int64_t rows = 0;
     double seconds = 0;
+    double cpu = 0;
     double rate() const { return seconds > 0 ? rows / seconds : 0; }
+    double cpuRate() const { return cpu > 0 ? rows / cpu : 0; }
+};
+
+// Times one phase.
+class Stopwatch {
+  public:
+    Stopwatch() : cpu_(cpuSeconds()) { timer_.start(); }
+    void stop(Phase& p) const {
+        p.seconds = timer_.nsecsElapsed() / 1e9;
+        p.cpu = cpuSeconds() - cpu_;
+    }
+
+  private:
+    QElapsedTimer timer_;
+    double cpu_;
 };
 
 // (a) every column read in its own type, nothing kept.
 Phase bareFetch(fb::Attachment& db, std::int64_t& checksum) {
     fb::Transaction t(db, fb::Transaction::Mode::ReadCommittedReadOnly);
     fb::Statement s(t, kSelect);
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     s.open();
     Phase p;
     while (s.fetch()) {
@@ -199,7 +223,7 @@ Phase bareFetch(fb::Attachment& db, std::int64_t& checksum) {
         checksum += s.value(6).toDecimal().units & 0xFF;
         checksum += s.textView(7).size() + s.textView(8).size() + s.textView(9).size();
     }
-    p.seconds = timer.nsecsElapsed() / 1e9;
+    watch.stop(p);
     return p;
 }
 
@@ -208,15 +232,14 @@ Phase textFetch(fb::Attachment& db, std::int64_t& checksum) {
     fb::Transaction t(db, fb::Transaction::Mode::ReadCommittedReadOnly);
     fb::Statement s(t, kSelect);
     QByteArray scratch;
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     s.open();
     Phase p;
     while (s.fetch()) {
         ++p.rows;
         for (int i = 0; i < kColumnCount; ++i) checksum += s.textForm(i, scratch).size();
     }
-    p.seconds = timer.nsecsElapsed() / 1e9;
+    watch.stop(p);
     return p;
 }
 
@@ -226,8 +249,7 @@ Phase fetchAndFormat(fb::Attachment& db, const SicapLayout& layout, std::int64_t
     fb::Statement s(t, kSelect);
     SicapRecord record(layout);
     QByteArray scratch;
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     s.open();
     Phase p;
     while (s.fetch()) {
@@ -237,7 +259,7 @@ Phase fetchAndFormat(fb::Attachment& db, const SicapLayout& layout, std::int64_t
                           record.valueRef(i));
         checksum += record.value(kColumnCount - 1).size();
     }
-    p.seconds = timer.nsecsElapsed() / 1e9;
+    watch.stop(p);
     return p;
 }
 
@@ -249,8 +271,7 @@ Phase fetchAndWrite(fb::Attachment& db, const QString& folder, const SicapLayout
     SicapXmlWriter writer(folder, layout.fileName);
     SicapRecord record(layout);
     QByteArray scratch;
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch watch;
     s.open();
     Phase p;
     ok = writer.open();
@@ -262,7 +283,7 @@ Phase fetchAndWrite(fb::Attachment& db, const QString& folder, const SicapLayout
         ok = writer.write(record);
     }
     const WriteResult result = writer.finish();
-    p.seconds = timer.nsecsElapsed() / 1e9;
+    watch.stop(p);
     ok = ok && result.status == WriteStatus::Written && result.records == p.rows;
     if (!ok) std::fprintf(stderr, "a gravação falhou: %s\n", qPrintable(result.message));
     fileSize = QFileInfo(writer.filePath()).size();
@@ -312,7 +333,12 @@ int main(int argc, char** argv) {
         const SicapLayout layout = journalLayout();
         Phase bare, text, format, write;
         auto best = [](Phase& kept, const Phase& p) {
-            if (kept.rows == 0 || p.seconds < kept.seconds) kept = p;
+            if (kept.rows == 0) {
+                kept = p;
+                return;
+            }
+            kept.seconds = std::min(kept.seconds, p.seconds);
+            kept.cpu = std::min(kept.cpu, p.cpu);
         };
         qint64 fileSize = 0;
         for (int round = 0; round < repeat; ++round) {
@@ -329,21 +355,21 @@ int main(int argc, char** argv) {
             if (first) printMemory("(b)");
         }
         std::printf("melhor de %d rodadas:\n", repeat);
-        std::printf("(a) leitura pura:                              %9.0f linhas/s (%.2f s)\n",
-                    bare.rate(), bare.seconds);
-        std::printf("(a2) leitura + forma de texto:                 %9.0f linhas/s (%.2f s)\n",
-                    text.rate(), text.seconds);
-        std::printf("(a3) leitura + FORMATA_CAMPO, sem gravar:      %9.0f linhas/s (%.2f s)\n",
-                    format.rate(), format.seconds);
-        std::printf(
-            "(b) leitura + FORMATA_CAMPO + gravação SICAP:  %9.0f linhas/s (%.2f s, arquivo de "
-            "%.0f "
-            "MB)\n",
-            write.rate(), write.seconds, fileSize / 1048576.0);
+        auto line = [](const char* name, const Phase& p) {
+            std::printf("%-46s %9.0f linhas/s (%.2f s; CPU %.2f s, %9.0f linhas/s)\n", name,
+                        p.rate(), p.seconds, p.cpu, p.cpuRate());
+        };
+        line("(a) leitura pura:", bare);
+        line("(a2) leitura + forma de texto:", text);
+        line("(a3) leitura + FORMATA_CAMPO, sem gravar:", format);
+        line("(b) leitura + FORMATA_CAMPO + gravação SICAP:", write);
+        std::printf("arquivo SICAP de %.0f MB\n", fileSize / 1048576.0);
 
         const double ratio = bare.rate() / write.rate();
         std::printf("razão (b)/(a): %.2fx (alvo: até 1.5x); (a2)/(a): %.2fx; (a3)/(a): %.2fx\n",
                     ratio, bare.rate() / text.rate(), bare.rate() / format.rate());
+        std::printf("razão em tempo de CPU: (b)/(a) %.2fx; (a2)/(a) %.2fx; (a3)/(a) %.2fx\n",
+                    write.cpu / bare.cpu, text.cpu / bare.cpu, format.cpu / bare.cpu);
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::printf("pico RSS: %.1f MB (alvo: abaixo de 64 MB)\n", usage.ru_maxrss / 1024.0);
