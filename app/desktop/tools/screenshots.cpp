@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
 
@@ -118,10 +119,21 @@ int main(int argc, char** argv) {
 
     QEventLoop loop;
     QObject::connect(gerador, &TFrmGerador::geracaoTerminada, &loop, &QEventLoop::quit);
-    // A picture in the middle of the run, while the per-file bar is over its cell.
-    QTimer::singleShot(150, &principal, [&] {
-        if (gerador->emExecucao()) salva(principal, "gerador-durante.png");
+    // A picture in the middle of the run, once a file's bar is over its "Status" cell.
+    auto* lista = gerador->findChild<QTableWidget*>(QStringLiteral("lstArqs"));
+    QTimer espreita;
+    espreita.setInterval(2);
+    QObject::connect(&espreita, &QTimer::timeout, &principal, [&] {
+        for (int r = 0; r < lista->rowCount(); ++r) {
+            QWidget* barra = lista->cellWidget(r, 1);
+            if (barra && barra->isVisible() && r >= 3) {
+                espreita.stop();
+                salva(principal, "gerador-durante.png");
+                return;
+            }
+        }
     });
+    espreita.start();
     gerador->findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
     loop.exec();
     salva(principal, "gerador.png");
