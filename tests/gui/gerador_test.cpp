@@ -39,6 +39,12 @@ void Interminavel(GenerationRun& run) {
     while (run.AVANCA()) QThread::msleep(2);
 }
 
+// A file whose query names a table the database does not have.
+void TabelaInexistente(GenerationRun& run) {
+    run.CRIAR_ARQ(run.Tipo_Arq, "Quebrado.xml");
+    run.SQL("SELECT EMPRESA FROM TABELA_QUE_NAO_EXISTE", false);
+}
+
 const GeneratorStep& passo(const char* name) {
     for (const GeneratorStep& step : generatorTable())
         if (QLatin1String(step.name) == QLatin1String(name)) return step;
@@ -317,4 +323,20 @@ TEST_F(GeradorTest, DebugModeKeepsACopyOfEachRecordSet) {
     EXPECT_TRUE(QFileInfo::exists(saida.path("BIM032017/Orgao.xml")));
     EXPECT_TRUE(QFileInfo::exists(Programa::pastaDebug() + "Orgao.xml"));
     QDir(Programa::pastaDebug()).removeRecursively();
+}
+
+TEST_F(GeradorTest, AFailingQueryEndsTheRunThenTheHandlerShowsIt) {
+    janela->run().setGenerators(
+        {passo("Orgao"), {"TabelaInexistente", TabelaInexistente, kTodas, Fase::Cadastro}});
+    escolhe("04 - BIMESTRE", saida.path() + "/");
+    geraEEspera();
+    // The end of the run came first (inputs back, no success message), then the error.
+    EXPECT_TRUE(entradasHabilitadas());
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    EXPECT_EQ(caixas.mensagens[0].title, "ERRO DE ESTRUTURA");
+    EXPECT_TRUE(caixas.mensagens[0].text.startsWith(
+        "A Tabela \"TABELA_QUE_NAO_EXISTE\" não foi encontrada no banco de dados !! "))
+        << caixas.mensagens[0].text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(saida.path("BIM042017/Orgao.xml")));
+    EXPECT_EQ(lstArqs()->rowCount(), 2);
 }

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
+#include <stdexcept>
 
 #include "app/Settings.h"
 #include "app/desktop/Programa.h"
@@ -89,6 +91,31 @@ TEST(PrincipalTitulo, CaptionFromTheProgramFileDateAndTheVersion) {
                                QString::fromUtf8(c.expectedTail) + versao +
                                (c.debug ? " (Debug)" : ""));
     }
+}
+
+TEST(PrincipalTitulo, DebugModeIsTheSecondArgumentExactly) {
+    const struct {
+        QStringList arguments;
+        bool debug;
+    } cases[] = {{{"kumba", "design"}, true},       {{"kumba"}, false},
+                 {{"kumba", "Design"}, false},      {{"kumba", "design "}, false},
+                 {{"kumba", "x", "design"}, false}, {{"kumba", "design", "x"}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(Programa::modoDebug(c.arguments), c.debug);
+    }
+}
+
+TEST(PrincipalTitulo, AnErrorEscapingAnEventGoesToTheHandler) {
+    test::CaixasDeTeste caixas;
+    bool depois = false;
+    QTimer::singleShot(0, [] { throw std::out_of_range("CdsGeral: Field 'VALOR' not found"); });
+    QTimer::singleShot(1, [&] { depois = true; });
+    ASSERT_TRUE(test::espera([&] { return depois; }, 5000));
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    EXPECT_EQ(caixas.mensagens[0].title, "ERRO DE ESTRUTURA");
+    EXPECT_TRUE(caixas.mensagens[0].text.startsWith(
+        "O Campo \"VALOR\" não foi encontrado na tabela CdsGeral!! "));
 }
 
 TEST(PrincipalTitulo, SidePanelWidths) {
