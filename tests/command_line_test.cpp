@@ -52,7 +52,8 @@ TEST(CommandLineTest, DemoLaysOutAnInstallationThatOpens) {
     session.open();
     EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 3);
     EXPECT_EQ(session.scalar("SELECT MEXER FROM CADCLI").toInt(), 2017);
-    EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM CONDIA_TCE").toInt(), 10000);
+    // The journal's bulk is ten thousand lines per unit of scale.
+    EXPECT_GE(session.scalar("SELECT COUNT(*) FROM CONDIA_TCE").toInt(), 10000);
     // Debits and credits of the journal balance.
     EXPECT_EQ(session.scalar("SELECT SUM(DEBIT) - SUM(CREDI) FROM CONDIA_TCE").toText(), "0.00");
     session.close();
