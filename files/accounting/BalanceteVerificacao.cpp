@@ -1,5 +1,6 @@
 #include "files/accounting/BalanceteVerificacao.h"
 
+#include <QDate>
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
@@ -31,7 +32,17 @@ std::vector<Balancete> balancetesDa(const QString& bim) {
     return {{"1", 30}};
 }
 
-QString dataSql(QString data) { return data.replace('/', '.'); }
+// A date of the run context (dd/mm/yyyy) as an SQL date literal: a typed literal is
+// read once, where a date text compared with a column is converted again on every row.
+QString dataSql(const QString& data) {
+    const QDate dia = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
+    if (!dia.isValid())
+        throw std::invalid_argument(("Data inválida no período: " + data).toStdString());
+    return "DATE '" + dia.toString(QStringLiteral("yyyy-MM-dd")) + "'";
+}
+
+// A month of the run context ("03") as a number, as EXTRACT gives it.
+QString mesSql(const QString& mes) { return QString::number(mes.toInt()); }
 
 // Account codes compare as the database compares texts: trailing blanks do not count.
 QByteArray codigo(QByteArrayView text) {
@@ -103,15 +114,16 @@ QByteArray sqlSomasBalancete(const QString& bim, const QString& mes1, const QStr
         QString abertura, movimento, encerramento;
         if (remessa) {
             abertura = "Z.IE <= 1";
-            movimento = "Z.DATAE BETWEEN '" + dataSql(dtini) + "' AND '" + dataSql(dtfim) +
-                        "' AND Z.IE > 1 AND Z.IE <= " + limite;
-            encerramento = "Z.DATAE <= '" + dataSql(dtfim) + "' AND Z.IE <= " + limite;
+            movimento = "Z.DATAE BETWEEN " + dataSql(dtini) + " AND " + dataSql(dtfim) +
+                        " AND Z.IE > 1 AND Z.IE <= " + limite;
+            encerramento = "Z.DATAE <= " + dataSql(dtfim) + " AND Z.IE <= " + limite;
         } else {
-            abertura = mes1 == "01" ? QString("Z.IE <= 1")
-                                    : "Z.IE <= 30 AND EXTRACT(MONTH FROM Z.DATAE) < '" + mes1 + "'";
-            movimento = "EXTRACT(MONTH FROM Z.DATAE) IN ('" + mes1 + "', '" + mes2 +
-                        "') AND Z.IE > 1 AND Z.IE <= 30";
-            encerramento = "EXTRACT(MONTH FROM Z.DATAE) <= '" + mes2 + "' AND Z.IE <= 30";
+            abertura = mes1 == "01"
+                           ? QString("Z.IE <= 1")
+                           : "Z.IE <= 30 AND EXTRACT(MONTH FROM Z.DATAE) < " + mesSql(mes1);
+            movimento = "EXTRACT(MONTH FROM Z.DATAE) IN (" + mesSql(mes1) + ", " + mesSql(mes2) +
+                        ") AND Z.IE > 1 AND Z.IE <= 30";
+            encerramento = "EXTRACT(MONTH FROM Z.DATAE) <= " + mesSql(mes2) + " AND Z.IE <= 30";
         }
         const QString fim = ++sufixo == 1 ? QString() : "_" + QString::number(sufixo);
         const auto soma = [&](const QString& condicao, const char* coluna, const char* nome) {

@@ -1,5 +1,6 @@
 #include "files/execution/Empenhos.h"
 
+#include <QDate>
 #include <array>
 #include <stdexcept>
 
@@ -11,8 +12,17 @@ namespace kumba {
 
 namespace {
 
-// A date of the run context (dd/mm/yyyy) as the database reads it (dd.mm.yyyy).
-QString dataSql(QString data) { return data.replace('/', '.'); }
+// A date of the run context (dd/mm/yyyy) as an SQL date literal: a typed literal is
+// read once, where a date text compared with a column is converted again on every row.
+QString dataSql(const QString& data) {
+    const QDate dia = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
+    if (!dia.isValid())
+        throw std::invalid_argument(("Data inválida no período: " + data).toStdString());
+    return "DATE '" + dia.toString(QStringLiteral("yyyy-MM-dd")) + "'";
+}
+
+// A month of the run context ("03") as a number, as EXTRACT gives it.
+QString mesSql(const QString& mes) { return QString::number(mes.toInt()); }
 
 // The columns of both selects; `valor`, `rubrica` and `tipo` are what differs.
 QString colunas(const QString& valor, const QString& rubrica, const QString& tipo) {
@@ -144,14 +154,14 @@ QByteArray sqlEmpenhos(const QString& mes1, const QString& mes2, const QString& 
     // movement up to its end (the commitments as they were carried over, and what
     // happened to them since), the other references the annulments of their own dates.
     const QString periodoRestos =
-        mes1 == "01" ? " AND A.VADEM <> 0 AND CAST(A.DATAE AS DATE) <= '" + dataSql(dtfim) + "'"
-                     : " AND A.VADEM < 0 AND CAST(A.DATAE AS DATE) BETWEEN '" + dataSql(dtini) +
-                           "' AND '" + dataSql(dtfim) + "'";
+        mes1 == "01" ? " AND A.VADEM <> 0 AND CAST(A.DATAE AS DATE) <= " + dataSql(dtfim)
+                     : " AND A.VADEM < 0 AND CAST(A.DATAE AS DATE) BETWEEN " + dataSql(dtini) +
+                           " AND " + dataSql(dtfim);
     const QString sql =
         colunas("ABS(A.VADEM)", "A.CATEC", kTipoEmpenho) + kJuncoes + kSemRD +
-        " AND B.EXTRA = 'N' AND A.VADEM <> 0 AND EXTRACT(MONTH FROM A.DATAE) IN ('" + mes1 +
-        "', '" + mes2 +
-        "') AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)"
+        " AND B.EXTRA = 'N' AND A.VADEM <> 0 AND EXTRACT(MONTH FROM A.DATAE) IN (" + mesSql(mes1) +
+        ", " + mesSql(mes2) +
+        ") AND EXTRACT(YEAR FROM A.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)"
         " UNION ALL " +
         colunas("SUM(ABS(A.VADEM))", "A.CATEC_ANT", "'2'") + kJuncoes + kSemRD +
         " AND B.EXTRA = 'S' AND A.ANO_RESTO IS NOT NULL"
