@@ -1,0 +1,167 @@
+#pragma once
+
+// A small embedded year database (2026) for calling one file generator the way a run
+// calls it: the run context set as the run sets it for a reference and an entity, and
+// the written file read back record by record, after checking it against its layout.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "app/DatabaseSession.h"
+#include "app/SuiteDatabase.h"
+#include "generation/GenerationRun.h"
+#include "generation/Referencia.h"
+#include "records/SicapLayout.h"
+#include "sicap/Windows1252.h"
+#include "tests/TestSupport.h"
+
+namespace kumba::test {
+
+// A front end that keeps quiet and remembers the status rows.
+class StatusFrontEnd : public RunFrontEnd {
+  public:
+    std::vector<StatusRow> rows;
+    void showMessage(const RunMessage&) override {}
+    void previewReport(const ReportDocument&) override {}
+    void statusRowAdded(int, const StatusRow& status) override { rows.push_back(status); }
+    void statusRowChanged(int row, const StatusRow& status) override {
+        rows[static_cast<std::size_t>(row)] = status;
+    }
+};
+
+// One record of a written file: its elements in the order written.
+struct Registro {
+    std::vector<std::pair<QByteArray, QByteArray>> campos;
+
+    bool tem(const QByteArray& elemento) const {
+        for (const auto& [nome, valor] : campos)
+            if (nome == elemento) return true;
+        return false;
+    }
+    QByteArray operator[](const QByteArray& elemento) const {
+        for (const auto& [nome, valor] : campos)
+            if (nome == elemento) return valor;
+        ADD_FAILURE() << "no element " << elemento.toStdString();
+        return {};
+    }
+    QByteArrayList elementos() const {
+        QByteArrayList nomes;
+        for (const auto& campo : campos) nomes << campo.first;
+        return nomes;
+    }
+};
+
+inline QString emptyDatabase2026() {
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString p = folder.path() + "/TEMPLATE2026.FDB";
+        createSuiteDatabase(p);
+        return p;
+    }();
+    return path;
+}
+
+class GeneratorFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        database = home.path("ZEFRA2026.FDB");
+        ASSERT_TRUE(QFile::copy(emptyDatabase2026(), database));
+        QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        session.open(database);
+        run = std::make_unique<GenerationRun>(session, log, ui);
+        exec("INSERT INTO CADCLI (EMPRESA, MEXER) VALUES (1, 2026)");
+    }
+    void TearDown() override {
+        run.reset();
+        session.close();
+    }
+
+    std::int64_t exec(const QByteArray& sql, const std::vector<FieldValue>& parameters = {}) {
+        return session.execute(sql, parameters);
+    }
+    // Text written in UTF-8 here, stored as the suite stores it (Windows-1252).
+    static FieldValue t(const char* utf8) {
+        return FieldValue::text(toWindows1252(QString::fromUtf8(utf8)));
+    }
+
+    // The run context as a run sets it for reference `bim` and entity `entidade`.
+    void contexto(const QString& bim, const QString& entidade = "1") {
+        run->Bim = bim;
+        run->Ano = "2026";
+        run->Entidade = entidade;
+        const Periodo periodo = periodoDaReferencia(bim, "2026");
+        if (periodo.set) {
+            run->Mes1 = periodo.Mes1;
+            run->Mes2 = periodo.Mes2;
+            run->dtini = periodo.dtini;
+            run->dtfim = periodo.dtfim;
+        }
+        run->Caminho = home.path("saida" + bim) + "/";
+        QDir().mkpath(run->Caminho);
+        run->Tipo_Arq = tipoArquivoPeriodo(bim);
+        run->FILTRA_ENTIDADE = bim != "08";
+        run->CANCELA_GERACAO = false;
+        log.empty();
+    }
+
+    // The records of a written file, after checking it against its layout.
+    std::vector<Registro> registros(const QString& arquivo) {
+        const QString path = run->Caminho + arquivo;
+        const SicapLayout* layout = sicapLayout(arquivo);
+        EXPECT_NE(layout, nullptr) << arquivo.toStdString();
+        if (layout == nullptr) return {};
+        const QStringList problemas = checkSicapFile(path, *layout);
+        EXPECT_TRUE(problemas.isEmpty()) << problemas.join("\n").toStdString();
+        QByteArray element = toWindows1252(arquivo);
+        element.chop(4);
+        std::vector<Registro> lista;
+        Registro* atual = nullptr;
+        for (const QByteArray& linha : readFile(path).split('\n')) {
+            const QByteArray l = linha.chopped(linha.endsWith('\r') ? 1 : 0);
+            if (l == "<" + element + ">") {
+                lista.emplace_back();
+                atual = &lista.back();
+            } else if (l == "</" + element + ">") {
+                atual = nullptr;
+            } else if (atual != nullptr) {
+                const qsizetype fim = l.indexOf('>');
+                const QByteArray nome = l.mid(1, fim - 1);
+                QByteArray valor = l.mid(fim + 1);
+                valor.chop(nome.size() + 3);
+                atual->campos.emplace_back(nome, valor);
+            }
+        }
+        return lista;
+    }
+
+    // The problems the generator logged: class and problem text.
+    QStringList logged() const {
+        QStringList list;
+        if (const RecordSet* records = log.recordsIfAny()) {
+            for (const RecordSet::Row& row : records->rows())
+                list << row[1].toString() + ": " + row[2].toString();
+        }
+        return list;
+    }
+    QStringList correcoes() const {
+        QStringList list;
+        if (const RecordSet* records = log.recordsIfAny())
+            for (const RecordSet::Row& row : records->rows()) list << row[3].toString();
+        return list;
+    }
+
+    TempFolder home;
+    QString database;
+    DatabaseSession session;
+    ErrorLog log;
+    StatusFrontEnd ui;
+    std::unique_ptr<GenerationRun> run;
+};
+
+}  // namespace kumba::test
