@@ -139,48 +139,39 @@ void RecordSet::sort(const std::function<bool(const Row&, const Row&)>& less) {
     first();
 }
 
+namespace {
+// The record-set field type of a column, from what the statement describes.
+FieldDef fieldOfColumn(const fb::Statement& statement, int column) {
+    FieldDef def{QString::fromLatin1(statement.columnName(column)), FieldType::String,
+                 statement.columnSize(column)};
+    switch (statement.columnKind(column)) {
+        case FieldValue::Kind::Integer:
+            return {def.name, FieldType::Integer, 0};
+        case FieldValue::Kind::Decimal:
+            return {def.name, FieldType::Decimal, statement.columnScale(column)};
+        case FieldValue::Kind::Double:
+            return {def.name, FieldType::Float, 0};
+        case FieldValue::Kind::Date:
+            return {def.name, FieldType::Date, 0};
+        case FieldValue::Kind::Timestamp:
+            return {def.name, FieldType::DateTime, 0};
+        case FieldValue::Kind::Time:
+            return {def.name, FieldType::Time, 0};
+        default:
+            return def;
+    }
+}
+}  // namespace
+
 RecordSet RecordSet::fromCursor(fb::Statement& statement) {
     RecordSet records;
     const int columns = statement.columnCount();
-    for (int c = 0; c < columns; ++c)
-        records.addField({QString::fromLatin1(statement.columnName(c)), FieldType::String, 0});
+    for (int c = 0; c < columns; ++c) records.addField(fieldOfColumn(statement, c));
     while (statement.fetch()) {
         Row row;
         row.reserve(static_cast<std::size_t>(columns));
         for (int c = 0; c < columns; ++c) row.push_back(statement.value(c));
         records.rows_.push_back(std::move(row));
-    }
-    // The field types follow the first non-null value of each column.
-    for (int c = 0; c < columns; ++c) {
-        for (const Row& row : records.rows_) {
-            const FieldValue& v = row[static_cast<std::size_t>(c)];
-            if (v.isNull()) continue;
-            FieldDef& def = records.fields_[static_cast<std::size_t>(c)];
-            switch (v.kind()) {
-                case FieldValue::Kind::Integer:
-                    def.type = FieldType::Integer;
-                    break;
-                case FieldValue::Kind::Decimal:
-                    def.type = FieldType::Decimal;
-                    def.size = v.toDecimal().scale;
-                    break;
-                case FieldValue::Kind::Double:
-                    def.type = FieldType::Float;
-                    break;
-                case FieldValue::Kind::Date:
-                    def.type = FieldType::Date;
-                    break;
-                case FieldValue::Kind::Timestamp:
-                    def.type = FieldType::DateTime;
-                    break;
-                case FieldValue::Kind::Time:
-                    def.type = FieldType::Time;
-                    break;
-                default:
-                    break;
-            }
-            break;
-        }
     }
     records.first();
     return records;

@@ -59,6 +59,12 @@ TEST_F(DatabaseSessionTest, OpensTheYearDatabaseOfTheSettingsAndReadsAndWrites) 
     EXPECT_EQ(rs.value("NOME").toText(), name);
     EXPECT_EQ(rs.value("TRAVADIARIO").toText(), "28/02/2017");
     EXPECT_EQ(rs.fields()[0].type, FieldType::Integer);
+    // Field types come from the statement, also for a column without a value.
+    const RecordSet nulls = session.query(
+        "SELECT CAST(NULL AS DATE) AS D, CAST(NULL AS NUMERIC(15,2)) AS V FROM RDB$DATABASE");
+    EXPECT_EQ(nulls.fields()[0].type, FieldType::Date);
+    EXPECT_EQ(nulls.fields()[1].type, FieldType::Decimal);
+    EXPECT_EQ(nulls.fields()[1].size, 2);
     EXPECT_TRUE(session.scalar("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 99").isNull());
     EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 1);
 
