@@ -104,16 +104,20 @@ void Receita(GenerationRun& run) {
     std::array<QHash<QByteArray, Meses>, 11> porCodigo;  // by level: prefix of the account's code
     std::array<QHash<QByteArray, Meses>, 11> porOrigem;  // by level: prefix of its CODRE_ORIGEM
     {
+        // Summed by sheet first (a scan of the postings and a sort on a small key), then by
+        // the sheets' accounts.
         auto lancamentos = dm.cursor(
-            "SELECT T.CODRE, T.CODRE_ORIGEM, EXTRACT(MONTH FROM R.DTLAN) AS MES, "
-            "CAST(SUM(R.VAREC) AS NUMERIC(18,4)) AS VALOR FROM RECEIT R "
-            "INNER JOIN RECDIS D ON D.FICHA = R.FICHA INNER JOIN RECTAB T ON T.CODRE = D.CODRE "
-            "WHERE D.EMPRESA = " +
-            entidade +
-            " AND SUBSTRING(T.CODRE FROM 1 FOR 4) NOT IN ('9000') "
-            "AND EXTRACT(MONTH FROM R.DTLAN) <= " +
+            "SELECT T.CODRE, T.CODRE_ORIGEM, G.MES, CAST(SUM(G.VALOR) AS NUMERIC(18,4)) AS VALOR "
+            "FROM "
+            "(SELECT R.FICHA, EXTRACT(MONTH FROM R.DTLAN) AS MES, SUM(R.VAREC) AS VALOR FROM "
+            "RECEIT R "
+            "WHERE EXTRACT(MONTH FROM R.DTLAN) <= " +
             QByteArray::number(meses) +
-            " GROUP BY T.CODRE, T.CODRE_ORIGEM, EXTRACT(MONTH FROM R.DTLAN)");
+            " GROUP BY 1, 2) G INNER JOIN RECDIS D ON D.FICHA = G.FICHA "
+            "INNER JOIN RECTAB T ON T.CODRE = D.CODRE WHERE D.EMPRESA = " +
+            entidade +
+            " AND SUBSTRING(T.CODRE FROM 1 FOR 4) NOT IN ('9000') GROUP BY T.CODRE, "
+            "T.CODRE_ORIGEM, G.MES");
         while (lancamentos->fetch()) {
             if (lancamentos->isNull(2) || lancamentos->isNull(3)) continue;
             const QByteArray codre = lancamentos->value(0).toText();
