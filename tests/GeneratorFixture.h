@@ -27,9 +27,13 @@ namespace kumba::test {
 class StatusFrontEnd : public RunFrontEnd {
   public:
     std::vector<StatusRow> rows;
+    int waitShown = 0;
+    int waitHidden = 0;
     void showMessage(const RunMessage&) override {}
     void previewReport(const ReportDocument&) override {}
     void statusRowAdded(int, const StatusRow& status) override { rows.push_back(status); }
+    void showWait(const QString&, const QString&) override { ++waitShown; }
+    void hideWait() override { ++waitHidden; }
     void statusRowChanged(int row, const StatusRow& status) override {
         rows[static_cast<std::size_t>(row)] = status;
     }

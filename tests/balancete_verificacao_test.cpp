@@ -216,6 +216,18 @@ TEST_F(TrialBalance, FileIsOrderedByAccountAndCarriesTheSuitesOwnEntity) {
     EXPECT_EQ(ui.rows[0].registros, QString::number(lista.size()));
 }
 
+TEST_F(TrialBalance, WaitWindowAroundTheWorkAndNoFileWhenCancelled) {
+    gerar("03");
+    EXPECT_EQ(ui.waitShown, 1);
+    EXPECT_EQ(ui.waitHidden, 1);
+    contexto("04");
+    run->CANCELA_GERACAO = true;
+    BalanceteVerificacao(*run);
+    EXPECT_EQ(ui.waitHidden, 2);
+    EXPECT_FALSE(QFile::exists(run->Caminho + "BalanceteVerificacao.xml"));
+    EXPECT_EQ(ui.rows.size(), 1u);  // the cancelled file opened no entry
+}
+
 TEST_F(TrialBalance, DesignModeWritesTheStatementsItRuns) {
     const QByteArray temp = qgetenv("TMPDIR");
     qputenv("TMPDIR", home.path().toLocal8Bit());

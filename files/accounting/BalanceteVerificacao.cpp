@@ -152,11 +152,17 @@ void BalanceteVerificacao(GenerationRun& run) {
     SicapRecordSet cds(run, QStringLiteral("BalanceteVerificacao.xml"));
     const SicapLayout& layout = cds.layout();
 
+    // The wait window is closed on every way out: the end, a cancel, an error.
     run.AGUARDE(QStringLiteral("Aguarde\rPode Demorar!"));
-    struct FechaAguarde {
+    struct Aguarde {
         GenerationRun& run;
-        ~FechaAguarde() { run.FECHA_AGUARDE(); }
-    } fechaAguarde{run};
+        bool aberta = true;
+        void fecha() {
+            if (aberta) run.FECHA_AGUARDE();
+            aberta = false;
+        }
+        ~Aguarde() { fecha(); }
+    } aguarde{run};
 
     const std::vector<Balancete> balancetes = balancetesDa(run.Bim);
     const bool bimestre = balancetes.size() == 1;
@@ -305,7 +311,7 @@ void BalanceteVerificacao(GenerationRun& run) {
         cds.post();
     }
     registros.clear();
-    run.FECHA_AGUARDE();
+    aguarde.fecha();
     run.Fecha_arq(run.Tipo_Arq, QStringLiteral("BalanceteVerificacao.xml"), cds.recordCount(), cds);
 }
 
