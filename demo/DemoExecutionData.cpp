@@ -202,6 +202,15 @@ void codeTables(DemoContext& context) {
             {text(u.poder), text(u.orgao), text(u.unidade),
              FieldValue::text(QByteArray(u.poder) + u.orgao + u.unidade), text(u.nome),
              u.codaudesp == 0 ? FieldValue() : integer(u.codaudesp)});
+    // Each entity reports its revenue under its main unit (organ code = the unit's power,
+    // then the unit's organ and unit), which the run's organ/unit check reads.
+    for (const auto& [empresa, unidade] : {std::pair{1, 0}, std::pair{2, 3}, std::pair{3, 4}}) {
+        const Unidade& u = kUnidades[unidade];
+        context.exec(
+            "UPDATE TABEMPRESA SET CODLO_TCE = ? WHERE EMPRESA = ? AND (CODLO_TCE IS NULL OR "
+            "CODLO_TCE = '')",
+            {FieldValue::text(QByteArray(u.poder) + u.orgao + u.unidade), integer(empresa)});
+    }
     for (const Vinculo& v : kVinculos)
         context.exec(
             "UPDATE OR INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCULO_TCE) VALUES (?, ?, ?) "
