@@ -62,6 +62,7 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     // 1-2. A fresh flag; a reference must be chosen.
     CANCELA_GERACAO = false;
     gate_ = 0;
+    runData_.clear();
     const QString reference = inputs.referencia.trimmed();
     if (reference.isEmpty())
         return refuse(GenerationResult::Refusal::NoReference,

@@ -13,6 +13,9 @@
 #include <QDate>
 #include <QString>
 #include <atomic>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "generation/ErrorLog.h"
@@ -140,6 +143,19 @@ class GenerationRun {
     bool verificaReceitas(const QString& first, const QString& last);
     bool verificaDespesas(const QString& first, const QString& last);
 
+    // --- Data one generator leaves for later ones in the same run ------------------------
+    // One object per type, made on first use; every run starts without any.
+    template <typename T>
+    T& runData() {
+        std::shared_ptr<void>& slot = runData_[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+    template <typename T>
+    void resetRunData() {
+        runData_.erase(std::type_index(typeid(T)));
+    }
+
     DatabaseSession& DM() { return session_; }
     ErrorLog& log() { return log_; }
     RunFrontEnd& frontEnd() { return frontEnd_; }
@@ -172,6 +188,7 @@ class GenerationRun {
     int overall_ = 0;
     int overallTotal_ = 0;
     int gate_ = 0;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> runData_;
 };
 
 }  // namespace kumba

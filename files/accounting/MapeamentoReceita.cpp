@@ -278,38 +278,19 @@ std::vector<ContaDeducao> carregaListaDeducoes(const QString& caminho) {
 
 // --- The run's revenue state -------------------------------------------------------------
 
-namespace {
-
-// The program runs one generation at a time, on one thread: one slot is enough. The
-// owner is compared by address only to know whether the state was started by this run.
-struct Estado {
-    const GenerationRun* dono = nullptr;
-    std::unique_ptr<MapeamentoReceita> mapeamento;
-};
-
-Estado& estado() {
-    static Estado e;
-    return e;
-}
-
-}  // namespace
-
 MapeamentoReceita& MapeamentoReceita::inicia(GenerationRun& run) {
-    Estado& e = estado();
-    e.dono = &run;
-    e.mapeamento = std::make_unique<MapeamentoReceita>();
-    e.mapeamento->session_ = &run.DM();
-    return *e.mapeamento;
+    run.resetRunData<MapeamentoReceita>();
+    MapeamentoReceita& m = run.runData<MapeamentoReceita>();
+    m.session_ = &run.DM();
+    return m;
 }
 
 MapeamentoReceita& MapeamentoReceita::daGeracao(GenerationRun& run) {
-    Estado& e = estado();
-    if (e.dono != &run || !e.mapeamento || !e.mapeamento->cdsVer.carregada()) {
-        MapeamentoReceita& m = inicia(run);
-        m.cdsVer.carregar(run.DM());
-        return m;
-    }
-    return *e.mapeamento;
+    MapeamentoReceita& m = run.runData<MapeamentoReceita>();
+    if (m.session_ != nullptr && m.cdsVer.carregada()) return m;
+    MapeamentoReceita& fresh = inicia(run);
+    fresh.cdsVer.carregar(run.DM());
+    return fresh;
 }
 
 }  // namespace kumba
