@@ -1,6 +1,5 @@
 #include "files/accounting/BalanceteVerificacao.h"
 
-#include <QDate>
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
@@ -11,6 +10,7 @@
 
 #include "app/DatabaseSession.h"
 #include "generation/GenerationRun.h"
+#include "generation/GeneratorSupport.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
 
@@ -31,18 +31,6 @@ std::vector<Balancete> balancetesDa(const QString& bim) {
     if (bim == "07" || bim == "08") return {{"1", 33}, {"2", 34}};
     return {{"1", 30}};
 }
-
-// A date of the run context (dd/mm/yyyy) as an SQL date literal: a typed literal is
-// read once, where a date text compared with a column is converted again on every row.
-QString dataSql(const QString& data) {
-    const QDate dia = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
-    if (!dia.isValid())
-        throw std::invalid_argument(("Data inválida no período: " + data).toStdString());
-    return "DATE '" + dia.toString(QStringLiteral("yyyy-MM-dd")) + "'";
-}
-
-// A month of the run context ("03") as a number, as EXTRACT gives it.
-QString mesSql(const QString& mes) { return QString::number(mes.toInt()); }
 
 // Account codes compare as the database compares texts: trailing blanks do not count.
 QByteArray codigo(QByteArrayView text) {

@@ -1,28 +1,16 @@
 #include "files/execution/Empenhos.h"
 
-#include <QDate>
 #include <array>
 #include <stdexcept>
 
 #include "generation/GenerationRun.h"
+#include "generation/GeneratorSupport.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
 
 namespace {
-
-// A date of the run context (dd/mm/yyyy) as an SQL date literal: a typed literal is
-// read once, where a date text compared with a column is converted again on every row.
-QString dataSql(const QString& data) {
-    const QDate dia = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
-    if (!dia.isValid())
-        throw std::invalid_argument(("Data inválida no período: " + data).toStdString());
-    return "DATE '" + dia.toString(QStringLiteral("yyyy-MM-dd")) + "'";
-}
-
-// A month of the run context ("03") as a number, as EXTRACT gives it.
-QString mesSql(const QString& mes) { return QString::number(mes.toInt()); }
 
 // The columns of both selects; `valor`, `rubrica` and `tipo` are what differs.
 QString colunas(const QString& valor, const QString& rubrica, const QString& tipo) {

@@ -1,7 +1,6 @@
 #include "files/registry/ClassificacaoProgramatica.h"
 
-#include "generation/GenerationRun.h"
-#include "sicap/FieldFormatter.h"
+#include "generation/GeneratorSupport.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
@@ -70,34 +69,6 @@ QByteArray sqlClasse(const Classe& c, const QString& bim, const QString& ano,
                      const QString& entidade) {
     return toWindows1252(bim == "00" ? orcamento(c, ano, c.extras)
                                      : exercicioCorrente(c, entidade));
-}
-
-// The frame shared by the four files: one record per row, the managing unit, reference
-// and year first, then what `preencher` sets from the row.
-template <typename Preencher>
-void gerarArquivo(GenerationRun& run, const QString& arquivo, const QByteArray& sql, bool filtro,
-                  Preencher preencher) {
-    run.CRIAR_ARQ(run.Tipo_Arq, arquivo);
-    SicapRecordSet cds(run, arquivo);
-    const SicapLayout& layout = cds.layout();
-    const int fUg = layout.fieldIndex("idUnidadeGestora");
-    const int fBimestre = layout.fieldIndex("bimestre");
-    const int fExercicio = layout.fieldIndex("exercicio");
-    GeneralQuery& q = run.SQL(sql, filtro);
-    const int cUg = q.column("CODUNDGESTORA");
-    const QByteArray bimestre = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
-    const QByteArray exercicio = FORMATA_CAMPO('I', run.Ano.toLatin1(), 4);
-    while (!q.eof()) {
-        SicapRecord& r = cds.append();
-        r.set(fUg, FORMATA_CAMPO('I', q.text(cUg), 14));
-        r.set(fBimestre, bimestre);
-        r.set(fExercicio, exercicio);
-        preencher(q, r);
-        cds.post();
-        q.next();
-        if (!run.AVANCA()) return;
-    }
-    run.Fecha_arq(run.Tipo_Arq, arquivo, cds.recordCount(), cds);
 }
 
 }  // namespace
@@ -175,9 +146,8 @@ void Programa(GenerationRun& run) {
 }
 
 void ProjAtiv(GenerationRun& run) {
-    const bool filtro = run.Bim == "00" ? true : run.FILTRA_ENTIDADE;
-    gerarArquivo(run, QStringLiteral("ProjetoAtividade.xml"), sqlProjAtiv(run.Bim, run.Ano), filtro,
-                 [](GeneralQuery& q, SicapRecord& r) {
+    gerarArquivo(run, QStringLiteral("ProjetoAtividade.xml"), sqlProjAtiv(run.Bim, run.Ano),
+                 filtroDeCadastro(run), [](GeneralQuery& q, SicapRecord& r) {
                      r.set("idProjetoAtividade", FORMATA_CAMPO('I', q.text("CODPROJATIVIDADE"), 4));
                      r.set("identificador", FORMATA_CAMPO('I', q.text("IDENTIFICADOR"), 2));
                      r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));

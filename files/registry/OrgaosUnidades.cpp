@@ -1,7 +1,6 @@
 #include "files/registry/OrgaosUnidades.h"
 
-#include "generation/GenerationRun.h"
-#include "sicap/FieldFormatter.h"
+#include "generation/GeneratorSupport.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
@@ -64,89 +63,36 @@ QByteArray sqlUnidade(const QString& bim, const QString& ano) {
 }
 
 void Orgao(GenerationRun& run) {
-    const QString arquivo = QStringLiteral("Orgao.xml");
-    run.CRIAR_ARQ(run.Tipo_Arq, arquivo);
-    SicapRecordSet cds(run, arquivo);
-    const SicapLayout& layout = cds.layout();
-    const int fUg = layout.fieldIndex("idUnidadeGestora");
-    const int fBimestre = layout.fieldIndex("bimestre");
-    const int fExercicio = layout.fieldIndex("exercicio");
-    const int fOrgao = layout.fieldIndex("idOrgao");
-    const int fNome = layout.fieldIndex("nome");
-
-    // The budget remittance always speaks of the chosen entity alone.
-    GeneralQuery& q = run.SQL(sqlOrgao(), run.Bim == "00" ? true : run.FILTRA_ENTIDADE);
-    const int cUg = q.column("CODUNDGESTORA");
-    const int cOrgao = q.column("ORGAO");
-    const int cNome = q.column("NOME");
-    const QByteArray bimestre = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
-    const QByteArray exercicio = FORMATA_CAMPO('I', run.Ano.toLatin1(), 4);
-    while (!q.eof()) {
-        SicapRecord& r = cds.append();
-        r.set(fUg, FORMATA_CAMPO('I', q.text(cUg), 14));
-        r.set(fBimestre, bimestre);
-        r.set(fExercicio, exercicio);
-        r.set(fOrgao, FORMATA_CAMPO('I', q.text(cOrgao), 2));
-        r.set(fNome, FORMATA_CAMPO('S', q.text(cNome), 100));
-        cds.post();
-        q.next();
-        if (!run.AVANCA()) return;
-    }
-    run.Fecha_arq(run.Tipo_Arq, arquivo, cds.recordCount(), cds);
+    gerarArquivo(run, QStringLiteral("Orgao.xml"), sqlOrgao(), filtroDeCadastro(run),
+                 [](GeneralQuery& q, SicapRecord& r) {
+                     r.set("idOrgao", FORMATA_CAMPO('I', q.text("ORGAO"), 2));
+                     r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));
+                 });
 }
 
 void Unidade(GenerationRun& run) {
-    const QString arquivo = QStringLiteral("UnidadeOrcamentaria.xml");
-    run.CRIAR_ARQ(run.Tipo_Arq, arquivo);
-    SicapRecordSet cds(run, arquivo);
-    const SicapLayout& layout = cds.layout();
-    const int fUg = layout.fieldIndex("idUnidadeGestora");
-    const int fBimestre = layout.fieldIndex("bimestre");
-    const int fExercicio = layout.fieldIndex("exercicio");
-    const int fUnidade = layout.fieldIndex("idUnidadeOrcamentaria");
-    const int fOrgao = layout.fieldIndex("idOrgao");
-    const int fNome = layout.fieldIndex("nome");
-    const int fIdentificador = layout.fieldIndex("identificador");
-    const int fCnpj = layout.fieldIndex("cnpj");
-
-    GeneralQuery& q =
-        run.SQL(sqlUnidade(run.Bim, run.Ano), run.Bim == "00" ? true : run.FILTRA_ENTIDADE);
-    const int cUg = q.column("CODUNDGESTORA");
-    const int cOrgao = q.column("CODORGAO");
-    const int cUnidade = q.column("CODUNDORCAMENTARIA");
-    const int cNome = q.column("NOME");
-    const int cIdentificador = q.column("IDENTIFICADOR");
-    const int cCnpj = q.column("CNPJ");
-    const QByteArray bimestre = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
-    const QByteArray exercicio = FORMATA_CAMPO('I', run.Ano.toLatin1(), 4);
-    while (!q.eof()) {
-        const QByteArray orgao = q.text(cOrgao);
-        const QByteArray unidade = q.text(cUnidade);
-        const QByteArray identificador = q.text(cIdentificador).trimmed();
-        SicapRecord& r = cds.append();
-        r.set(fUg, FORMATA_CAMPO('I', q.text(cUg), 14));
-        r.set(fBimestre, bimestre);
-        r.set(fExercicio, exercicio);
-        r.set(fUnidade, FORMATA_CAMPO('I', unidade, 4));
-        r.set(fOrgao, FORMATA_CAMPO('I', orgao, 2));
-        r.set(fNome, FORMATA_CAMPO('S', q.text(cNome), 100));
-        // Read as a number (nothing reads as 0) and written with two digits.
-        const qint64 numero = FieldValue::text(identificador).toInt();
-        r.set(fIdentificador,
-              FORMATA_CAMPO('I', QByteArray::number(numero).rightJustified(2, '0'), 2));
-        if (identificador.isEmpty())
-            run.LOG("E",
-                    QStringLiteral("Identificador da Unidade Orçamentária ") +
-                        fromWindows1252(orgao) + fromWindows1252(unidade) +
-                        QStringLiteral(" deverá ser informado!!!"),
-                    QStringLiteral("Entre no Módulo TCE-TO, clique no botão \"Tipo Unid.Orçam.\" e "
-                                   "efetue o acerto."));
-        r.set(fCnpj, FORMATA_CAMPO('I', q.text(cCnpj), 14));
-        cds.post();
-        q.next();
-        if (!run.AVANCA()) return;
-    }
-    run.Fecha_arq(run.Tipo_Arq, arquivo, cds.recordCount(), cds);
+    gerarArquivo(run, QStringLiteral("UnidadeOrcamentaria.xml"), sqlUnidade(run.Bim, run.Ano),
+                 filtroDeCadastro(run), [&run](GeneralQuery& q, SicapRecord& r) {
+                     const QByteArray orgao = q.text("CODORGAO");
+                     const QByteArray unidade = q.text("CODUNDORCAMENTARIA");
+                     const QByteArray identificador = q.text("IDENTIFICADOR").trimmed();
+                     r.set("idUnidadeOrcamentaria", FORMATA_CAMPO('I', unidade, 4));
+                     r.set("idOrgao", FORMATA_CAMPO('I', orgao, 2));
+                     r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));
+                     // Read as a number (nothing reads as 0) and written with two digits.
+                     const qint64 numero = FieldValue::text(identificador).toInt();
+                     r.set(
+                         "identificador",
+                         FORMATA_CAMPO('I', QByteArray::number(numero).rightJustified(2, '0'), 2));
+                     if (identificador.isEmpty())
+                         run.LOG("E",
+                                 QStringLiteral("Identificador da Unidade Orçamentária ") +
+                                     fromWindows1252(orgao) + fromWindows1252(unidade) +
+                                     QStringLiteral(" deverá ser informado!!!"),
+                                 QStringLiteral("Entre no Módulo TCE-TO, clique no botão \"Tipo "
+                                                "Unid.Orçam.\" e efetue o acerto."));
+                     r.set("cnpj", FORMATA_CAMPO('I', q.text("CNPJ"), 14));
+                 });
 }
 
 }  // namespace kumba

@@ -1,0 +1,17 @@
+#include "generation/GeneratorSupport.h"
+
+#include <QDate>
+#include <stdexcept>
+
+namespace kumba {
+
+QString dataSql(const QString& data) {
+    const QDate dia = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
+    if (!dia.isValid())
+        throw std::invalid_argument(("Data inválida no período: " + data).toStdString());
+    return "DATE '" + dia.toString(QStringLiteral("yyyy-MM-dd")) + "'";
+}
+
+QString mesSql(const QString& mes) { return QString::number(mes.toInt()); }
+
+}  // namespace kumba
