@@ -64,6 +64,20 @@ void ContaReceita(GenerationRun& run) {
     // a database account and a row of the court's file is written once, as the database
     // account.
     QSet<QByteArray> escritas;
+    // One record of the file, remembered as written.
+    auto escreve = [&](const QByteArray& cgc, const QByteArray& id, const QByteArray& nome,
+                       const QByteArray& tipo, const QByteArray& nivel) {
+        SicapRecord& r = cds.append();
+        r.set("idUnidadeGestora", FORMATA_CAMPO('I', cgc, 14));
+        r.set("bimestre", bimestre);
+        r.set("exercicio", exercicio);
+        r.set("idContaReceitaOrcamentaria", id);
+        r.set("nome", nome);
+        r.set("tipoNivel", tipo);
+        r.set("numeroNivel", nivel);
+        cds.post();
+        escritas.insert(id);
+    };
 
     GeneralQuery& geral = run.SQL(contasDoBanco(entidade), false);
     const int cCgc = geral.column("CODUNDGESTORA");
@@ -73,20 +87,11 @@ void ContaReceita(GenerationRun& run) {
     while (!geral.eof()) {
         const QByteArray codre = geral.text(cCodre);
         const QByteArray nomre = geral.text(cNomre);
-        SicapRecord& r = cds.append();
         const QByteArray id = FORMATA_CAMPO('I', codre, 16);
         const QByteArray nome = FORMATA_CAMPO('S', nomre, 255);
         const QByteArray tipo = FORMATA_CAMPO('S', geral.text(cTipo), 1);
         const QByteArray nivel = receita::NIVEL_RECEITA(codre);
-        r.set("idUnidadeGestora", FORMATA_CAMPO('I', geral.text(cCgc), 14));
-        r.set("bimestre", bimestre);
-        r.set("exercicio", exercicio);
-        r.set("idContaReceitaOrcamentaria", id);
-        r.set("nome", nome);
-        r.set("tipoNivel", tipo);
-        r.set("numeroNivel", nivel);
-        cds.post();
-        escritas.insert(id);
+        escreve(geral.text(cCgc), id, nome, tipo, nivel);
         if (codre.startsWith('9')) acrescentaDeducao(contas9, id, nome, tipo, nivel);
         if (codre.trimmed().isEmpty())
             run.LOG("E",
@@ -121,20 +126,11 @@ void ContaReceita(GenerationRun& run) {
     for (tce.first(); !tce.eof(); tce.next()) {
         const QByteArray id = FORMATA_CAMPO('I', tce.value(fCodigo).toText(), 16);
         if (!escritas.contains(id)) {
-            SicapRecord& r = cds.append();
             const QByteArray nome = FORMATA_CAMPO('S', tce.value(fDescricao).toText(), 255);
             const QByteArray tipo = FORMATA_CAMPO('S', tce.value(fTipo).toText(), 1);
             const QByteArray nivel =
                 FORMATA_CAMPO('I', ZEROS_ESQUERDA(2, tce.value(fNivel).toText()), 2);
-            r.set("idUnidadeGestora", FORMATA_CAMPO('I', cgc, 14));
-            r.set("bimestre", bimestre);
-            r.set("exercicio", exercicio);
-            r.set("idContaReceitaOrcamentaria", id);
-            r.set("nome", nome);
-            r.set("tipoNivel", tipo);
-            r.set("numeroNivel", nivel);
-            cds.post();
-            escritas.insert(id);
+            escreve(cgc, id, nome, tipo, nivel);
             acrescentaDeducao(contas9, id, nome, tipo, nivel);
         }
         if (!run.AVANCA()) return;
