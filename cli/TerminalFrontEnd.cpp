@@ -100,16 +100,7 @@ void printTable(const QStringList& heads, const std::vector<QStringList>& rows) 
         for (qsizetype c = 0; c < row.size() && c < static_cast<qsizetype>(widths.size()); ++c)
             widths[static_cast<std::size_t>(c)] =
                 std::max(widths[static_cast<std::size_t>(c)], row[c].size());
-    auto line = [&](const QStringList& cells) {
-        QString text;
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            if (c > 0) text += "  ";
-            text += c + 1 < cells.size()
-                        ? cells[c].leftJustified(widths[static_cast<std::size_t>(c)])
-                        : cells[c];
-        }
-        out() << text << "\n";
-    };
+    auto line = [&](const QStringList& cells) { out() << alignedRow(cells, widths) << "\n"; };
     line(heads);
     QStringList rule;
     for (const qsizetype w : widths) rule << QString(w, '-');

@@ -28,6 +28,16 @@ QString spansText(const std::vector<ReportSpan>& spans) {
 
 }  // namespace
 
+QString alignedRow(const QStringList& cells, const std::vector<qsizetype>& widths) {
+    QString text;
+    for (qsizetype c = 0; c < cells.size(); ++c) {
+        if (c > 0) text += "  ";
+        text += c + 1 < cells.size() ? cells[c].leftJustified(widths[static_cast<std::size_t>(c)])
+                                     : cells[c];
+    }
+    return text;
+}
+
 ReportDocument& ReportDocument::line(std::vector<ReportSpan> spans, int indent) {
     ReportBlock block;
     block.kind = ReportBlock::Kind::Line;
@@ -87,21 +97,11 @@ QString ReportDocument::toPlainText() const {
                 for (const auto& row : block.rows)
                     for (std::size_t c = 0; c < row.size() && c < widths.size(); ++c)
                         widths[c] = std::max(widths[c], row[c].text.size());
-                auto emitRow = [&](const QStringList& cells) {
-                    QString text;
-                    for (qsizetype c = 0; c < cells.size(); ++c) {
-                        if (c > 0) text += "  ";
-                        text += c + 1 < cells.size()
-                                    ? cells[c].leftJustified(widths[static_cast<std::size_t>(c)])
-                                    : cells[c];
-                    }
-                    out += text + '\n';
-                };
-                emitRow(block.heads);
+                out += alignedRow(block.heads, widths) + '\n';
                 for (const auto& row : block.rows) {
                     QStringList cells;
                     for (const ReportSpan& span : row) cells << span.text;
-                    emitRow(cells);
+                    out += alignedRow(cells, widths) + '\n';
                 }
                 break;
             }

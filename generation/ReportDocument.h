@@ -35,6 +35,10 @@ struct ReportBlock {
     std::vector<std::vector<ReportSpan>> rows;  // Table: one span per column
 };
 
+// One line of a plain-text table: the cells two blanks apart, each but the last padded to
+// its column's width.
+QString alignedRow(const QStringList& cells, const std::vector<qsizetype>& widths);
+
 class ReportDocument {
   public:
     ReportDocument() = default;
