@@ -110,9 +110,7 @@ void printTable(const QStringList& heads, const std::vector<QStringList>& rows) 
 }
 
 ErrorMessage describeError(const std::exception& error) {
-    const ClassifiedError classified = classificaErro(error);
-    if (!classified.ownTitle.isEmpty()) return {classified.ownTitle, classified.message};
-    const AppExceptionMessage message = mensagemDaExcecao(classified.kind, classified.message);
+    const AppExceptionMessage message = mensagemDaExcecao(error);
     if (!message.show) return {};
     return {message.title, message.text};
 }

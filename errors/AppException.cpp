@@ -299,16 +299,20 @@ ClassifiedError classificaErro(const std::exception& error) {
     return {ErrorKind::Other, message, {}};
 }
 
+AppExceptionMessage mensagemDaExcecao(const std::exception& error) {
+    const ClassifiedError classified = classificaErro(error);
+    if (!classified.ownTitle.isEmpty()) {
+        return mensagem(classified.message, classified.ownTitle, MessageIcon::Error);
+    }
+    return mensagemDaExcecao(classified.kind, classified.message);
+}
+
 AppExceptionMessage mensagemDaExcecao(const std::exception_ptr& error) {
     if (!error) return {};
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        const ClassifiedError classified = classificaErro(e);
-        if (!classified.ownTitle.isEmpty()) {
-            return mensagem(classified.message, classified.ownTitle, MessageIcon::Error);
-        }
-        return mensagemDaExcecao(classified.kind, classified.message);
+        return mensagemDaExcecao(e);
     } catch (...) {
         return mensagemDaExcecao(ErrorKind::Other, QStringLiteral("Erro desconhecido."));
     }

@@ -48,6 +48,8 @@ struct ClassifiedError {
 };
 ClassifiedError classificaErro(const std::exception& error);
 
+// The message for a thrown error, classified as above.
+AppExceptionMessage mensagemDaExcecao(const std::exception& error);
 // The message for any thrown error (an unknown one counts as an "other" error).
 AppExceptionMessage mensagemDaExcecao(const std::exception_ptr& error);
 
