@@ -9,20 +9,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMap>
 #include <memory>
 
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
-#include "app/SuiteDatabase.h"
 #include "generation/GenerationRun.h"
 #include "generation/ReportDocument.h"
 #include "tests/TestSupport.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "tests/TestText.h"
 
 namespace kumba::test {
 
@@ -73,17 +67,6 @@ class RecordingFrontEnd : public RunFrontEnd {
         events.clear();
     }
 };
-
-inline QString templateDatabase(int year) {
-    static QTemporaryDir folder;
-    static QMap<int, QString> made;
-    if (!made.contains(year)) {
-        const QString path = folder.path() + "/TEMPLATE" + QString::number(year) + ".FDB";
-        createSuiteDatabase(path);
-        made.insert(year, path);
-    }
-    return made.value(year);
-}
 
 // The court's revenue chart, as small as the checks need it.
 inline QByteArray revenueChart() {

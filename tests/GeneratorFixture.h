@@ -8,18 +8,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/DatabaseSession.h"
-#include "app/SuiteDatabase.h"
 #include "generation/GenerationRun.h"
 #include "generation/Referencia.h"
 #include "records/SicapLayout.h"
 #include "sicap/Windows1252.h"
 #include "tests/TestSupport.h"
+#include "tests/TestText.h"
 
 namespace kumba::test {
 
@@ -61,21 +60,11 @@ struct Registro {
     }
 };
 
-inline QString emptyDatabase2026() {
-    static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString p = folder.path() + "/TEMPLATE2026.FDB";
-        createSuiteDatabase(p);
-        return p;
-    }();
-    return path;
-}
-
 class GeneratorFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         database = home.path("ZEFRA2026.FDB");
-        ASSERT_TRUE(QFile::copy(emptyDatabase2026(), database));
+        ASSERT_TRUE(QFile::copy(templateDatabase(2026), database));
         QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         session.open(database);
         run = std::make_unique<GenerationRun>(session, log, ui);
@@ -90,9 +79,7 @@ class GeneratorFixture : public ::testing::Test {
         return session.execute(sql, parameters);
     }
     // Text written in UTF-8 here, stored as the suite stores it (Windows-1252).
-    static FieldValue t(const char* utf8) {
-        return FieldValue::text(toWindows1252(QString::fromUtf8(utf8)));
-    }
+    static FieldValue t(const char* utf8) { return FieldValue::text(cp1252(utf8)); }
 
     // The run context as a run sets it for reference `bim` and entity `entidade`.
     void contexto(const QString& bim, const QString& entidade = "1") {

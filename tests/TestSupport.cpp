@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <stdexcept>
+
+#include "app/SuiteDatabase.h"
 
 namespace kumba::test {
 
@@ -48,6 +51,17 @@ RunResult runSicapto(const QStringList& arguments, const QStringList& extraEnvir
     r.out = process.readAllStandardOutput();
     r.err = process.readAllStandardError();
     return r;
+}
+
+QString templateDatabase(int year) {
+    static QTemporaryDir folder;
+    static QMap<int, QString> made;
+    if (!made.contains(year)) {
+        const QString path = folder.path() + "/TEMPLATE" + QString::number(year) + ".FDB";
+        createSuiteDatabase(path);
+        made.insert(year, path);
+    }
+    return made.value(year);
 }
 
 QString testDataPath(const QString& name) { return QStringLiteral(KUMBA_TEST_DATA) + "/" + name; }

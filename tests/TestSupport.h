@@ -27,6 +27,10 @@ struct RunResult {
 };
 RunResult runSicapto(const QStringList& arguments, const QStringList& extraEnvironment = {});
 
+// A suite database of `year` made from the schema once per process, for tests to copy
+// (copying is much quicker than making one).
+QString templateDatabase(int year);
+
 QString testDataPath(const QString& name);
 QByteArray readFile(const QString& path);
 

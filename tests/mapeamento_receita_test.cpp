@@ -12,15 +12,12 @@
 #include "files/accounting/MapeamentoReceita.h"
 #include "sicap/Windows1252.h"
 #include "tests/TestSupport.h"
-
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
-    *os << '"' << bytes.toStdString() << '"';
-}
+#include "tests/TestText.h"
 
 namespace kumba {
 namespace {
 
-QByteArray cp1252(const char* utf8) { return toWindows1252(QString::fromUtf8(utf8)); }
+using test::cp1252;
 
 // --- Level rules ---------------------------------------------------------------------------
 

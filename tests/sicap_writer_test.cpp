@@ -8,24 +8,7 @@
 #include "sicap/SicapXmlWriter.h"
 #include "sicap/Windows1252.h"
 #include "tests/TestSupport.h"
-
-// Readable failures: byte texts shown with their non-ASCII bytes escaped, texts as UTF-8.
-inline void PrintTo(const QByteArray& bytes, std::ostream* os) {
-    *os << '"';
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x20 && b < 0x7F && c != '\\') {
-            *os << c;
-        } else {
-            static const char hex[] = "0123456789ABCDEF";
-            *os << "\\x" << hex[b >> 4] << hex[b & 15];
-        }
-    }
-    *os << '"';
-}
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
+#include "tests/TestText.h"
 
 namespace kumba {
 namespace {
