@@ -305,14 +305,9 @@ void fillRevenue(DemoContext& context) {
 
     // The court's revenue code file, in the table-definition folder.
     RecordSet tce(receita::camposListaReceitas());
-    for (const ContaTce& c : kContasTce) {
-        tce.append();
-        tce.setValue("CODIGO", FieldValue::text(c.codigo));
-        tce.setValue("DESCRICAO", text(c.descricao));
-        tce.setValue("TIPO", FieldValue::text(c.tipo));
-        tce.setValue("NIVEL", FieldValue::text(c.nivel));
-        tce.post();
-    }
+    for (const ContaTce& c : kContasTce)
+        receita::acrescentaConta(tce, c.codigo, toWindows1252(QString::fromUtf8(c.descricao)),
+                                 c.tipo, c.nivel);
     const DataPacketResult gravado =
         saveDataPacket(tce, context.tabdefFolder + receita::kArquivoReceitasTce);
     if (!gravado.ok) throw std::runtime_error(gravado.error.toStdString());

@@ -385,14 +385,8 @@ TEST(CatalogoReceitas, IsReadAgainWhileTheTableIsEmpty) {
 TEST(ListaDeducoes, IsReadInCodeOrderAndAMissingFileIsAnError) {
     test::TempFolder pasta;
     RecordSet lista(receita::camposListaReceitas());
-    for (const char* codigo : {"9172020100000000", "9170000000000000", "9172010200000000"}) {
-        lista.append();
-        lista.setValue("CODIGO", FieldValue::text(codigo));
-        lista.setValue("DESCRICAO", FieldValue::text(cp1252("DEDUÇÃO")));
-        lista.setValue("TIPO", FieldValue::text("A"));
-        lista.setValue("NIVEL", FieldValue::text("06"));
-        lista.post();
-    }
+    for (const char* codigo : {"9172020100000000", "9170000000000000", "9172010200000000"})
+        receita::acrescentaConta(lista, codigo, cp1252("DEDUÇÃO"), "A", "06");
     ASSERT_TRUE(saveDataPacket(lista, pasta.path(receita::kArquivoDeducoes)).ok);
     const auto contas = carregaListaDeducoes(pasta.path(receita::kArquivoDeducoes));
     ASSERT_EQ(contas.size(), 3u);

@@ -205,14 +205,8 @@ struct Instalacao {
                  FieldValue::date(QDate(2026, l.mes, l.dia)), FieldValue::text(l.valor),
                  l.deduz == 0 ? FieldValue() : FieldValue::integer(l.deduz)});
         RecordSet tce(receita::camposListaReceitas());
-        for (const ContaTce& c : kContasTce) {
-            tce.append();
-            tce.setValue("CODIGO", FieldValue::text(c.codigo));
-            tce.setValue("DESCRICAO", FieldValue::text(cp1252(c.descricao)));
-            tce.setValue("TIPO", FieldValue::text(c.tipo));
-            tce.setValue("NIVEL", FieldValue::text(c.nivel));
-            tce.post();
-        }
+        for (const ContaTce& c : kContasTce)
+            receita::acrescentaConta(tce, c.codigo, cp1252(c.descricao), c.tipo, c.nivel);
         if (!saveDataPacket(tce, tabdef + receita::kArquivoReceitasTce).ok)
             throw std::runtime_error("TCE file");
     }

@@ -158,6 +158,16 @@ std::vector<FieldDef> camposListaReceitas() {
             {"NIVEL", FieldType::String, 10}};
 }
 
+void acrescentaConta(RecordSet& lista, const QByteArray& codigo, const QByteArray& descricao,
+                     const QByteArray& tipo, const QByteArray& nivel) {
+    lista.append();
+    lista.setValue("CODIGO", FieldValue::text(codigo));
+    lista.setValue("DESCRICAO", FieldValue::text(descricao));
+    lista.setValue("TIPO", FieldValue::text(tipo));
+    lista.setValue("NIVEL", FieldValue::text(nivel));
+    lista.post();
+}
+
 }  // namespace receita
 
 ReceitaError::ReceitaError(const QString& message)

@@ -76,6 +76,10 @@ inline constexpr char kArquivoDeducoes[] = "RECEITAS_9_TO.XML";
 // Fields of the court revenue code file and of the deduction code list: CODIGO string 30,
 // DESCRICAO string 256, TIPO string 10, NIVEL string 10.
 std::vector<FieldDef> camposListaReceitas();
+// Appends and posts one account to a record set with those fields; the texts as stored
+// (Windows-1252).
+void acrescentaConta(RecordSet& lista, const QByteArray& codigo, const QByteArray& descricao,
+                     const QByteArray& tipo, const QByteArray& nivel);
 
 }  // namespace receita
 

@@ -35,16 +35,6 @@ QByteArray contasDoBanco(const QByteArray& entidade) {
            " AND (A.CODRE NOT LIKE '9999%') AND (A.CODRE NOT LIKE '95%') ORDER BY 4, 5, 6";
 }
 
-void acrescentaDeducao(RecordSet& contas9, const QByteArray& codigo, const QByteArray& descricao,
-                       const QByteArray& tipo, const QByteArray& nivel) {
-    contas9.append();
-    contas9.setValue(0, FieldValue::text(codigo));
-    contas9.setValue(1, FieldValue::text(descricao));
-    contas9.setValue(2, FieldValue::text(tipo));
-    contas9.setValue(3, FieldValue::text(nivel));
-    contas9.post();
-}
-
 }  // namespace
 
 void ContaReceita(GenerationRun& run) {
@@ -92,7 +82,7 @@ void ContaReceita(GenerationRun& run) {
         const QByteArray tipo = FORMATA_CAMPO('S', geral.text(cTipo), 1);
         const QByteArray nivel = receita::NIVEL_RECEITA(codre);
         escreve(geral.text(cCgc), id, nome, tipo, nivel);
-        if (codre.startsWith('9')) acrescentaDeducao(contas9, id, nome, tipo, nivel);
+        if (codre.startsWith('9')) receita::acrescentaConta(contas9, id, nome, tipo, nivel);
         if (codre.trimmed().isEmpty())
             run.LOG("E",
                     "Código da Receitas " + fromWindows1252(nomre) + " " + "não pode ser vazio!!!",
@@ -131,7 +121,7 @@ void ContaReceita(GenerationRun& run) {
             const QByteArray nivel =
                 FORMATA_CAMPO('I', ZEROS_ESQUERDA(2, tce.value(fNivel).toText()), 2);
             escreve(cgc, id, nome, tipo, nivel);
-            acrescentaDeducao(contas9, id, nome, tipo, nivel);
+            receita::acrescentaConta(contas9, id, nome, tipo, nivel);
         }
         if (!run.AVANCA()) return;
     }
