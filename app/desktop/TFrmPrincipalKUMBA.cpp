@@ -151,7 +151,11 @@ TFrmPrincipalKUMBA::TFrmPrincipalKUMBA(Programa& programa, QWidget* parent)
     ajustaLaterais();
 }
 
-TFrmPrincipalKUMBA::~TFrmPrincipalKUMBA() = default;
+TFrmPrincipalKUMBA::~TFrmPrincipalKUMBA() {
+    // The child window is destroyed with the base classes, when this window is no longer
+    // whole: its destroyed signal must not reach filhoDestruido then.
+    if (filho_) disconnect(filho_.data(), &QObject::destroyed, this, nullptr);
+}
 
 QString TFrmPrincipalKUMBA::tituloDoPrograma(const QString& arquivoDoPrograma, bool debug) {
     QString titulo = QStringLiteral("FrmPrincipalKUMBA");
