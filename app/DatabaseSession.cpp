@@ -115,12 +115,38 @@ FieldValue DatabaseSession::scalar(const QByteArray& sql,
 
 std::int64_t DatabaseSession::execute(const QByteArray& sql,
                                       const std::vector<FieldValue>& parameters) {
-    fb::Transaction transaction(attachment());
-    fb::Statement statement(transaction, sql);
-    bindAll(statement, parameters);
-    const auto changed = statement.execute();
-    transaction.commit();
-    return changed;
+    struct Writing {
+        DatabaseSession& session;
+        explicit Writing(DatabaseSession& s) : session(s) {
+            std::lock_guard lock(session.interruptMutex_);
+            session.writing_ = true;
+        }
+        ~Writing() {
+            std::lock_guard lock(session.interruptMutex_);
+            session.writing_ = false;
+        }
+    } writing(*this);
+    auto run = [&] {
+        fb::Transaction transaction(attachment());
+        fb::Statement statement(transaction, sql);
+        bindAll(statement, parameters);
+        const auto changed = statement.execute();
+        transaction.commit();
+        return changed;
+    };
+    try {
+        return run();
+    } catch (const fb::Error& e) {
+        // An interrupt meant for a read that was just ending can land on the change that
+        // follows it; the change was rolled back whole, so it runs again.
+        if (!e.isCancelled()) throw;
+    }
+    return run();
+}
+
+bool DatabaseSession::interruptRead() {
+    std::lock_guard lock(interruptMutex_);
+    return !writing_ && attachment_.cancelOperation();
 }
 
 }  // namespace kumba

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -64,10 +65,17 @@ class DatabaseSession {
     // Runs one change in its own transaction and commits it; gives the rows changed.
     std::int64_t execute(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
 
+    // From another thread: stops the read the session is running, whose call then throws
+    // an fb::Error for which isCancelled() is true. A change (execute) is never
+    // interrupted. False when no read was running.
+    bool interruptRead();
+
   private:
     QString database_;
     fb::Attachment attachment_;
     std::unique_ptr<fb::Transaction> read_;
+    std::mutex interruptMutex_;  // guards writing_ against interruptRead()
+    bool writing_ = false;
 };
 
 }  // namespace kumba

@@ -181,6 +181,8 @@ Error::Error(const QString& message, long sqlCode, long gdsCode)
       sqlCode_(sqlCode),
       gdsCode_(gdsCode) {}
 
+bool Error::isCancelled() const { return gdsCode_ == isc_cancelled; }
+
 // ---- Attachment
 
 struct Attachment::Impl {
@@ -271,6 +273,13 @@ const QByteArray& Attachment::charset() const {
 }
 
 void* Attachment::handle() const { return d_ ? &d_->db : nullptr; }
+
+bool Attachment::cancelOperation() noexcept {
+    if (!isOpen()) return false;
+    ISC_STATUS_ARRAY status;
+    // Refused ("nothing to cancel") when no request of the attachment is running.
+    return fb_cancel_operation(status, &d_->db, fb_cancel_raise) == 0;
+}
 
 // ---- Transaction
 

@@ -17,14 +17,16 @@ namespace kumba::fb {
 
 // A failure reported by the database or the client library. what() is UTF-8.
 class Error : public std::runtime_error {
-public:
+  public:
     Error(const QString& message, long sqlCode = 0, long gdsCode = 0);
     // The database's own error text (all status lines joined by "\n").
     const QString& message() const { return message_; }
     long sqlCode() const { return sqlCode_; }
     long gdsCode() const { return gdsCode_; }
+    // The statement was stopped by Attachment::cancelOperation().
+    bool isCancelled() const;
 
-private:
+  private:
     QString message_;
     long sqlCode_;
     long gdsCode_;
@@ -40,7 +42,7 @@ struct ConnectParams {
 };
 
 class Attachment {
-public:
+  public:
     Attachment() noexcept;  // not attached
     ~Attachment();
     Attachment(Attachment&&) noexcept;
@@ -50,8 +52,8 @@ public:
 
     static Attachment open(const ConnectParams& params);
     // Creates a database (dialect 3) with the given default character set and attaches to it.
-    static Attachment create(const ConnectParams& params, const QByteArray& defaultCharset = "WIN1252",
-                             int pageSize = 8192);
+    static Attachment create(const ConnectParams& params,
+                             const QByteArray& defaultCharset = "WIN1252", int pageSize = 8192);
 
     bool isOpen() const;
     void close();
@@ -59,10 +61,14 @@ public:
     void drop();
     // The connection character set (the one error texts are decoded from).
     const QByteArray& charset() const;
+    // From another thread: cancels the request this attachment is running, whose call then
+    // fails with an Error for which isCancelled() is true. False when nothing was running.
+    bool cancelOperation() noexcept;
+
     // The client API handle (isc_db_handle*), for the layer's own classes.
     void* handle() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };
@@ -71,7 +77,7 @@ private:
 // ReadCommitted: read committed, record version, wait on locks, read-write.
 // commit() makes it durable; the destructor rolls back what was not committed.
 class Transaction {
-public:
+  public:
     enum class Mode { ReadCommitted, ReadCommittedReadOnly, Snapshot };
 
     explicit Transaction(Attachment& attachment, Mode mode = Mode::ReadCommitted);
@@ -85,7 +91,7 @@ public:
     void* handle() const;
     Attachment& attachment() const { return *attachment_; }
 
-private:
+  private:
     Attachment* attachment_;
     struct Impl;
     std::unique_ptr<Impl> d_;
@@ -103,7 +109,7 @@ private:
 // DECIMAL), FLOAT/DOUBLE PRECISION as Double, DATE, TIMESTAMP (in UTC, see FieldValue),
 // TIME, BOOLEAN as Integer 0/1.
 class Statement {
-public:
+  public:
     Statement(Transaction& transaction, const QByteArray& sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -124,7 +130,7 @@ public:
     void closeCursor();
 
     int columnCount() const;
-    QByteArray columnName(int index) const;  // alias when given, else the field name
+    QByteArray columnName(int index) const;         // alias when given, else the field name
     int columnIndex(const QByteArray& name) const;  // -1 when absent; case-insensitive
 
     bool isNull(int index) const;
@@ -143,7 +149,7 @@ public:
     int columnSize(int index) const;
     int columnScale(int index) const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d_;
 };

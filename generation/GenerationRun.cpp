@@ -45,6 +45,23 @@ void GenerationRun::cancel() {
     frontEnd_.setInputsEnabled(true);
 }
 
+bool GenerationRun::requestCancel() {
+    CANCELA_GERACAO = true;
+    // A long query would otherwise only see the flag when it returns.
+    return session_.interruptRead();
+}
+
+bool GenerationRun::stoppedByCancel(const std::exception_ptr& error) const {
+    if (!error || !CANCELA_GERACAO) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const fb::Error& e) {
+        return e.isCancelled();
+    } catch (...) {
+        return false;
+    }
+}
+
 void GenerationRun::showMessage(const QString& title, const QString& text, MessageIcon icon,
                                 bool stopsRun) {
     frontEnd_.showMessage({title, text, icon, stopsRun});
@@ -127,7 +144,13 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     Erro = false;
 
     // 8. The gates.
-    if (!runGates()) {
+    bool gatesPassed = false;
+    try {
+        gatesPassed = runGates();
+    } catch (...) {
+        if (!stoppedByCancel(std::current_exception())) throw;
+    }
+    if (!gatesPassed) {
         GenerationResult result;
         if (CANCELA_GERACAO) {
             result.kind = GenerationResult::Kind::Cancelled;
@@ -155,13 +178,23 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
         runGenerators();
     } catch (...) {
         error = std::current_exception();
+        if (stoppedByCancel(error)) error = nullptr;  // a query interrupted by Cancela&r
     }
     cdsGeral_.close();
     endOfRun(error != nullptr);
     if (error) std::rethrow_exception(error);
 
     // 14. The diary lock, also after a cancel.
-    if (!dtfim.isEmpty()) TRAVA_DIARIO(QDate::fromString(dtfim, "dd/MM/yyyy"));
+    if (!dtfim.isEmpty()) {
+        const QDate lock = QDate::fromString(dtfim, "dd/MM/yyyy");
+        try {
+            TRAVA_DIARIO(lock);
+        } catch (...) {
+            // A Cancela&r pressed just now interrupts a read of the lock; the lock still moves.
+            if (!stoppedByCancel(std::current_exception())) throw;
+            TRAVA_DIARIO(lock);
+        }
+    }
 
     GenerationResult result;
     result.kind =

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 #include <atomic>
+#include <exception>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -80,6 +81,10 @@ class GenerationRun {
     // enables the inputs. Safe to call from a signal handler's thread through the flag
     // alone: CANCELA_GERACAO = true.
     void cancel();
+    // From another thread while the run goes on (the window's Cancela&r): sets the flag
+    // and interrupts the query in progress, so the run stops without waiting for it.
+    // True when a query was interrupted.
+    bool requestCancel();
 
     // The generators this run calls, in order (the order table by default).
     void setGenerators(std::vector<GeneratorStep> generators) {
@@ -171,6 +176,8 @@ class GenerationRun {
     void showMessage(const QString& title, const QString& text, MessageIcon icon,
                      bool stopsRun = false);
     void runGenerators();
+    // True when the error is a query interrupted by requestCancel().
+    bool stoppedByCancel(const std::exception_ptr& error) const;
     void endOfRun(bool interruptedByError);
     void updateFileProgress(bool visible);
 

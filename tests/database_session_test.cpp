@@ -73,6 +73,16 @@ TEST_F(DatabaseSessionTest, OpensTheYearDatabaseOfTheSettingsAndReadsAndWrites) 
     EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 1);
 }
 
+TEST_F(DatabaseSessionTest, AnInterruptWithNothingRunningChangesNothing) {
+    makeLocalInstallation();
+    DatabaseSession session;
+    session.open();
+    EXPECT_FALSE(session.interruptRead());
+    // No cancel is left pending for the next statements.
+    EXPECT_EQ(session.execute("INSERT INTO TABEMPRESA (EMPRESA) VALUES (5)"), 1);
+    EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 1);
+}
+
 TEST_F(DatabaseSessionTest, CommandLineRefusesToCreateOverOrOutsideAFolder) {
     const QString database = makeLocalInstallation();
     const auto again = test::runSicapto({"bd", "criar", database});

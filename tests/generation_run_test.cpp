@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "app/Firebird.h"
 #include "files/execution/InfoRemessa.h"
@@ -329,6 +332,51 @@ TEST_F(GenerationRunTest, CancelStopsAtTheNextRowLeavesNoPartialFileAndNoMessage
     EXPECT_EQ(again.kind, GenerationResult::Kind::Generated);
     EXPECT_EQ(filesIn(output() + "BIM032017/"), (QStringList{"A.xml", "B.xml"}));
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
+}
+
+TEST_F(GenerationRunTest, CancelFromAnotherThreadInterruptsALongQueryAndTheRunEndsCancelled) {
+    std::atomic_bool querying{false};
+    bool lastCalled = false;
+    run->setGenerators({step("A", fileWith("A.xml", 1)),
+                        step("Longo",
+                             [&](GenerationRun& r) {
+                                 r.CRIAR_ARQ(r.Tipo_Arq, "Longo.xml");
+                                 querying = true;
+                                 // Minutes of work unless it is interrupted.
+                                 r.SQL(
+                                     "SELECT COUNT(*) FROM RDB$TYPES A, RDB$TYPES B, "
+                                     "RDB$TYPES C, RDB$TYPES D",
+                                     false);
+                             }),
+                        step("Depois", [&](GenerationRun&) { lastCalled = true; })});
+    std::atomic_bool finished{false};
+    bool interrupted = false;
+    std::thread user([&] {
+        // The user presses Cancela&r once the query runs; one interrupt that lands is enough.
+        while (!finished && !interrupted) {
+            if (querying) interrupted = run->requestCancel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    GenerationResult result;
+    try {
+        result = gerar("03");
+    } catch (...) {
+        finished = true;
+        user.join();
+        throw;
+    }
+    finished = true;
+    user.join();
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(result.kind, GenerationResult::Kind::Cancelled);
+    EXPECT_FALSE(lastCalled);
+    EXPECT_EQ(filesIn(output() + "BIM032017/"), QStringList{"A.xml"});
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();
+    // The diary lock still moves, and the session goes on serving queries.
+    EXPECT_EQ(lockOf(1), QDate(2017, 6, 30));
+    run->setGenerators({step("B", fileWith("B.xml", 1))});
+    EXPECT_EQ(gerar("03").kind, GenerationResult::Kind::Generated);
 }
 
 // --- The generators of a reference -----------------------------------------------------------

@@ -314,7 +314,7 @@ void TFrmGerador::cancelar() {
             cancelado_ = true;
             cancelamento_.start();
         }
-        run_->CANCELA_GERACAO = true;
+        run_->requestCancel();
         return;
     }
     if (!RzBitBtn1_->isEnabled()) {
@@ -327,7 +327,7 @@ void TFrmGerador::cancelar() {
 void TFrmGerador::paraGeracao() {
     if (!worker_) return;
     cancelado_ = true;
-    run_->CANCELA_GERACAO = true;
+    run_->requestCancel();
     QEventLoop loop;
     connect(this, &TFrmGerador::geracaoTerminada, &loop, &QEventLoop::quit);
     // The run may still ask the window for something on its way out.
