@@ -10,6 +10,15 @@ SessionError::SessionError(QString title, QString message)
       title_(std::move(title)),
       message_(std::move(message)) {}
 
+fb::ConnectParams connectParams(const QString& database) {
+    fb::ConnectParams params;
+    params.database = database.toLocal8Bit();
+    const QByteArray user = qgetenv("ISC_USER");
+    if (!user.isEmpty()) params.user = user;
+    params.password = qgetenv("ISC_PASSWORD");
+    return params;
+}
+
 DatabaseSession::DatabaseSession() = default;
 DatabaseSession::~DatabaseSession() { close(); }
 
@@ -47,11 +56,7 @@ void DatabaseSession::open() {
 
 void DatabaseSession::open(const QString& database) {
     close();
-    fb::ConnectParams params;
-    params.database = database.toLocal8Bit();
-    const QByteArray user = qgetenv("ISC_USER");
-    if (!user.isEmpty()) params.user = user;
-    params.password = qgetenv("ISC_PASSWORD");
+    const fb::ConnectParams params = connectParams(database);
     try {
         attachment_ = fb::Attachment::open(params);
     } catch (const fb::Error& e) {

@@ -28,6 +28,10 @@ class SessionError : public std::runtime_error {
     QString message_;
 };
 
+// The connection parameters of a database (a path, or "server:path"), with the
+// credentials of ISC_USER and ISC_PASSWORD (default SYSDBA, no password).
+fb::ConnectParams connectParams(const QString& database);
+
 class DatabaseSession {
   public:
     DatabaseSession();

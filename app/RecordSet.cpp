@@ -217,13 +217,9 @@ QString packetText(const FieldDef& def, const FieldValue& v) {
         case FieldType::Date:
             return v.toDate().toString("yyyyMMdd");
         case FieldType::DateTime: {
-            QDateTime dt;
-            if (v.kind() == FieldValue::Kind::Timestamp) {
-                const QByteArray t = v.toText();  // dd/mm/yyyy hh:mm:ss
-                dt = QDateTime::fromString(QString::fromLatin1(t), "dd/MM/yyyy HH:mm:ss");
-            } else {
-                dt = QDateTime(v.toDate(), QTime(0, 0));
-            }
+            const QDateTime dt = v.kind() == FieldValue::Kind::Timestamp
+                                     ? v.toDateTime()
+                                     : QDateTime(v.toDate(), QTime(0, 0));
             return dt.toString("yyyyMMdd'T'HH:mm:sszzz");
         }
         default:

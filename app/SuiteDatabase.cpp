@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "app/Firebird.h"
+#include "app/DatabaseSession.h"
 
 static void loadSchemaResource() { Q_INIT_RESOURCE(schema); }
 
@@ -29,11 +29,7 @@ QByteArrayList suiteSchemaStatements() {
 }
 
 void createSuiteDatabase(const QString& database) {
-    fb::ConnectParams params;
-    params.database = database.toLocal8Bit();
-    const QByteArray user = qgetenv("ISC_USER");
-    if (!user.isEmpty()) params.user = user;
-    params.password = qgetenv("ISC_PASSWORD");
+    const fb::ConnectParams params = connectParams(database);
     fb::Attachment attachment = fb::Attachment::create(params, "WIN1252");
     // DDL must be committed before the tables are used: one transaction for all of it.
     fb::Transaction transaction(attachment);

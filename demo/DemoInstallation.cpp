@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <stdexcept>
 
+#include "app/DatabaseSession.h"
 #include "app/SuiteDatabase.h"
 #include "demo/DemoData.h"
 #include "sicap/Windows1252.h"
@@ -94,11 +95,7 @@ QString createDemoInstallation(const DemoOptions& options,
 
     say("Criando a base de dados " + database);
     createSuiteDatabase(database);
-    fb::ConnectParams params;
-    params.database = database.toLocal8Bit();
-    const QByteArray user = qgetenv("ISC_USER");
-    if (!user.isEmpty()) params.user = user;
-    params.password = qgetenv("ISC_PASSWORD");
+    const fb::ConnectParams params = connectParams(database);
     fb::Attachment attachment = fb::Attachment::open(params);
     std::mt19937 random(20261216u + static_cast<unsigned>(options.year));
     for (const Contributor& contributor : kContributors) {
