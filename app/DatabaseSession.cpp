@@ -99,27 +99,35 @@ void bindAll(fb::Statement& statement, const std::vector<FieldValue>& parameters
 }
 }  // namespace
 
-std::unique_ptr<fb::Statement> DatabaseSession::cursor(const QByteArray& sql,
-                                                       const std::vector<FieldValue>& parameters) {
+std::unique_ptr<fb::Statement> DatabaseSession::open(StatementCall::Kind kind,
+                                                     const QByteArray& sql,
+                                                     const std::vector<FieldValue>& parameters) {
+    if (observer_) observer_({kind, sql, parameters});
     auto statement = std::make_unique<fb::Statement>(readTransaction(), sql);
     bindAll(*statement, parameters);
     statement->open();
     return statement;
 }
 
+std::unique_ptr<fb::Statement> DatabaseSession::cursor(const QByteArray& sql,
+                                                       const std::vector<FieldValue>& parameters) {
+    return open(StatementCall::Kind::Rows, sql, parameters);
+}
+
 RecordSet DatabaseSession::query(const QByteArray& sql, const std::vector<FieldValue>& parameters) {
-    auto statement = cursor(sql, parameters);
+    auto statement = open(StatementCall::Kind::Rows, sql, parameters);
     return RecordSet::fromCursor(*statement);
 }
 
 FieldValue DatabaseSession::scalar(const QByteArray& sql,
                                    const std::vector<FieldValue>& parameters) {
-    auto statement = cursor(sql, parameters);
+    auto statement = open(StatementCall::Kind::FirstRow, sql, parameters);
     return statement->fetch() ? statement->value(0) : FieldValue();
 }
 
 std::int64_t DatabaseSession::execute(const QByteArray& sql,
                                       const std::vector<FieldValue>& parameters) {
+    if (observer_) observer_({StatementCall::Kind::Change, sql, parameters});
     struct Writing {
         DatabaseSession& session;
         explicit Writing(DatabaseSession& s) : session(s) {

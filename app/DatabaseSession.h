@@ -5,6 +5,7 @@
 // and writes through it.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -31,6 +32,21 @@ class SessionError : public std::runtime_error {
 // The connection parameters of a database (a path, or "server:path"), with the
 // credentials of ISC_USER and ISC_PASSWORD (default SYSDBA, no password).
 fb::ConnectParams connectParams(const QString& database);
+
+// One statement the session was asked to run, as the caller asked it.
+struct StatementCall {
+    enum class Kind {
+        Rows,      // query() or cursor(): the caller may read every row
+        FirstRow,  // scalar(): the first row only
+        Change,    // execute(): a change in its own transaction
+    };
+    Kind kind;
+    const QByteArray& sql;
+    const std::vector<FieldValue>& parameters;
+};
+// Sees every statement before it runs (on the session's thread): a trace of what a run
+// asks of the database, e.g. to time a generator against the same statements run bare.
+using StatementObserver = std::function<void(const StatementCall&)>;
 
 class DatabaseSession {
   public:
@@ -69,13 +85,20 @@ class DatabaseSession {
     // Runs one change in its own transaction and commits it; gives the rows changed.
     std::int64_t execute(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
 
+    // Replaces the statement observer (an empty one: none).
+    void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
+
     // From another thread: stops the read the session is running, whose call then throws
     // an fb::Error for which isCancelled() is true. A change (execute) is never
     // interrupted. False when no read was running.
     bool interruptRead();
 
   private:
+    std::unique_ptr<fb::Statement> open(StatementCall::Kind kind, const QByteArray& sql,
+                                        const std::vector<FieldValue>& parameters);
+
     QString database_;
+    StatementObserver observer_;
     fb::Attachment attachment_;
     std::unique_ptr<fb::Transaction> read_;
     std::mutex interruptMutex_;  // guards writing_ against interruptRead()

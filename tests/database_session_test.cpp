@@ -83,6 +83,50 @@ TEST_F(DatabaseSessionTest, AnInterruptWithNothingRunningChangesNothing) {
     EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 1);
 }
 
+TEST_F(DatabaseSessionTest, TheObserverSeesEveryStatementAsAskedBeforeItRuns) {
+    makeLocalInstallation();
+    DatabaseSession session;
+    session.open();
+    struct Seen {
+        StatementCall::Kind kind;
+        QByteArray sql;
+        std::vector<FieldValue> parameters;
+    };
+    std::vector<Seen> seen;
+    session.setStatementObserver([&](const StatementCall& call) {
+        seen.push_back({call.kind, call.sql, call.parameters});
+    });
+    session.execute("INSERT INTO TABEMPRESA (EMPRESA) VALUES (?)", {FieldValue::integer(7)});
+    session.refresh();
+    session.query("SELECT EMPRESA FROM TABEMPRESA");
+    session.scalar("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = ?", {FieldValue::integer(7)});
+    session.cursor("SELECT NOME FROM TABEMPRESA");
+    // A statement the database refuses was still seen, before it failed.
+    EXPECT_THROW(session.query("SELECT NO_SUCH_COLUMN FROM TABEMPRESA"), fb::Error);
+
+    using K = StatementCall::Kind;
+    const std::vector<std::pair<K, QByteArray>> expected{
+        {K::Change, "INSERT INTO TABEMPRESA (EMPRESA) VALUES (?)"},
+        {K::Rows, "SELECT EMPRESA FROM TABEMPRESA"},
+        {K::FirstRow, "SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = ?"},
+        {K::Rows, "SELECT NOME FROM TABEMPRESA"},
+        {K::Rows, "SELECT NO_SUCH_COLUMN FROM TABEMPRESA"},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(seen[i].kind, expected[i].first) << i;
+        EXPECT_EQ(seen[i].sql, expected[i].second) << i;
+    }
+    ASSERT_EQ(seen[0].parameters.size(), 1u);
+    EXPECT_EQ(seen[0].parameters[0].toInt(), 7);
+    ASSERT_EQ(seen[2].parameters.size(), 1u);
+    EXPECT_TRUE(seen[1].parameters.empty());
+
+    session.setStatementObserver({});
+    EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 1);
+    EXPECT_EQ(seen.size(), expected.size());
+}
+
 TEST_F(DatabaseSessionTest, CommandLineRefusesToCreateOverOrOutsideAFolder) {
     const QString database = makeLocalInstallation();
     const auto again = test::runSicapto({"bd", "criar", database});
