@@ -4,6 +4,8 @@
 // the run. Run by scripts/responsiveness; prints the figures.
 //
 // Usage: kumba_responsiveness INSTALLATION [REFERENCE] [REPETITIONS] [ENTITY]
+//                             [--sem-cancelamento]
+// --sem-cancelamento leaves out the clicks on "Cancela&r" (bench/run times runs only).
 
 #include <QComboBox>
 #include <QDir>
@@ -117,10 +119,12 @@ double geraPeloTerminal(const QString& instalacao, const QString& referencia,
 
 int main(int argc, char** argv) {
     KumbaApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool semCancelamento = args.removeAll(QStringLiteral("--sem-cancelamento")) > 0;
     if (args.size() < 2) {
         std::fprintf(stderr,
-                     "Uso: kumba_responsiveness INSTALACAO [REFERENCIA] [REPETICOES] [ENTIDADE]\n");
+                     "Uso: kumba_responsiveness INSTALACAO [REFERENCIA] [REPETICOES] [ENTIDADE] "
+                     "[--sem-cancelamento]\n");
         return 3;
     }
     const QString instalacao = QDir(args[1]).absolutePath();
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
 
     // Cancel at several points of the run.
     std::vector<double> latencias;
-    const int pontos = 12;
+    const int pontos = semCancelamento ? 0 : 12;
     for (int ponto = 1; ponto <= pontos; ++ponto) {
         const int apos = std::max(1, static_cast<int>(mj * ponto / (pontos + 1)));
         const Janela j = geraPelaJanela(programa, referencia, entidade, saidaJanela, apos);

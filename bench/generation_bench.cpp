@@ -1,0 +1,386 @@
+// A whole generation run on the demo installation, each generator against the engine's
+// own limit for the same work, and the memory of the run. Run by bench/run.
+//
+// For every reference asked:
+//  1. `sicapto gerar` as a user runs it, in its own process: wall time and peak RSS, on
+//     the large installation and on the small one (memory must not grow with rows);
+//  2. in this process, the run as the program makes it (gates, fix-ups, every generator of
+//     the order table that runs for the reference), each generator timed as the run calls
+//     it; a first run records every statement each part of the run asks of the database,
+//     and the limit of a part is those statements run again with every row fetched and
+//     nothing else done (changes executed), through the same connection.
+// Each round times the run and then the limits, side by side; the ratios are medians of
+// the rounds' ratios (the machine is shared and noisy: what counts is what was measured
+// together).
+//
+// generation_bench [--demo PASTA] [--base PASTA] [--escala N] [--escala-base N]
+//                  [--referencia RR]... [--entidade N] [--rodadas N]
+// --demo: the installation measured (default: a folder named after --escala, 100, in the
+// temporary folder; laid out when missing); --base: the small one for the memory
+// comparison (--escala-base, 10). The last line reads "total ratio X.XX, peak RSS N MB":
+// the ratio of the first reference's whole run, the largest peak of `sicapto gerar`.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <map>
+
+#include "app/Settings.h"
+#include "bench/BenchSupport.h"
+#include "generation/GenerationRun.h"
+#include "generation/Generators.h"
+
+using namespace kumba;
+using namespace kumba::bench;
+
+extern char** environ;
+
+namespace {
+
+struct Options {
+    QString demo;
+    QString base;
+    int escala = 100;
+    int escalaBase = 10;
+    QStringList referencias;
+    QString entidade = "1";
+    int rodadas = 3;
+};
+
+// --- sicapto gerar in its own process ------------------------------------------------
+
+struct Processo {
+    double segundos = 0;
+    double picoMb = 0;
+    int status = -1;
+};
+
+QString sicaptoPath() {
+    return QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).absolutePath() + "/sicapto";
+}
+
+Processo rodaSicapto(const QString& home, const QString& referencia, const QString& entidade) {
+    QTemporaryDir saida;
+    const QByteArray programa = sicaptoPath().toLocal8Bit();
+    std::vector<QByteArray> args{programa,
+                                 "--home",
+                                 home.toLocal8Bit(),
+                                 "gerar",
+                                 "-r",
+                                 referencia.toLatin1(),
+                                 "-e",
+                                 entidade.toLatin1(),
+                                 "-d",
+                                 saida.path().toLocal8Bit()};
+    std::vector<char*> argv;
+    for (QByteArray& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t acoes;
+    posix_spawn_file_actions_init(&acoes);
+    posix_spawn_file_actions_addopen(&acoes, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&acoes, 2, "/dev/null", O_WRONLY, 0);
+    Processo p;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, programa.constData(), &acoes, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage uso{};
+        if (wait4(pid, &status, 0, &uso) == pid) {
+            p.segundos = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+            p.picoMb = static_cast<double>(uso.ru_maxrss) / 1024.0;
+            p.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+    }
+    posix_spawn_file_actions_destroy(&acoes);
+    return p;
+}
+
+// Median wall time and RSS of `rodadas` runs; the status of the last.
+Processo medianaSicapto(const QString& home, const QString& referencia, const QString& entidade,
+                        int rodadas) {
+    std::vector<double> tempos, picos;
+    Processo ultimo;
+    for (int i = 0; i < rodadas; ++i) {
+        ultimo = rodaSicapto(home, referencia, entidade);
+        tempos.push_back(ultimo.segundos);
+        picos.push_back(ultimo.picoMb);
+    }
+    return {median(tempos), median(picos), ultimo.status};
+}
+
+// --- the run in this process ------------------------------------------------------------
+
+// The peak resident memory of this process since the last reset, in MB.
+void zeraPico() {
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+double picoMb() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024;
+    return 0;
+}
+
+struct Comando {
+    StatementCall::Kind kind;
+    QByteArray sql;
+    std::vector<FieldValue> parameters;
+};
+
+// The statements again, every row fetched and nothing else done; changes executed.
+qint64 refaz(DatabaseSession& session, const std::vector<Comando>& comandos) {
+    qint64 linhas = 0;
+    for (const Comando& c : comandos) {
+        switch (c.kind) {
+            case StatementCall::Kind::Rows:
+                linhas += plainFetch(session, c.sql, c.parameters);
+                break;
+            case StatementCall::Kind::FirstRow:
+                linhas += session.cursor(c.sql, c.parameters)->fetch() ? 1 : 0;
+                break;
+            case StatementCall::Kind::Change:
+                session.execute(c.sql, c.parameters);
+                break;
+        }
+    }
+    return linhas;
+}
+
+// A part of the run: one generator, or what the run does around them (input checks,
+// gates, fix-ups, the end of the run).
+struct Parte {
+    QString nome;
+    std::vector<Comando> comandos;
+    qint64 registros = 0;
+    qint64 linhasLimite = 0;
+    double pico = 0;
+    std::vector<double> tempos, limites, razoes;
+    double tempoDaRodada = 0;
+};
+
+// Below this limit (seconds) a generator's work is a few rows, and its time is mostly
+// the fixed cost of creating a file (open, write, rename: about 0.1 ms) that a bare fetch
+// does not have; the largest ratio is also given for the generators above it.
+constexpr double kTrabalhoMensuravel = 0.010;
+
+struct Resultado {
+    double razaoTotal = 0;
+    double maiorRazao = 0;
+    QString maiorNome;
+    double maiorRazaoMensuravel = 0;
+    QString maiorNomeMensuravel;
+};
+
+Resultado medeReferencia(const Options& o, const QString& referencia) {
+    DatabaseSession session;
+    session.open();
+    ErrorLog log;
+    QuietFrontEnd ui;
+    QTemporaryDir saida;
+
+    std::vector<Parte> partes(1);
+    partes[0].nome = "verificações, acertos, fim";
+    std::size_t atual = 0;
+    bool gravando = false;
+    session.setStatementObserver([&](const StatementCall& call) {
+        if (gravando) partes[atual].comandos.push_back({call.kind, call.sql, call.parameters});
+    });
+    std::vector<GeneratorStep> passos;
+    for (const GeneratorStep& passo : generatorTable()) {
+        if (!runsFor(passo, referencia)) continue;
+        const std::size_t indice = partes.size();
+        partes.push_back({});
+        partes.back().nome = passo.name;
+        GeneratorStep medido = passo;
+        medido.generate = [&, indice, gerar = passo.generate](GenerationRun& run) {
+            const std::size_t antes = run.statusList().size();
+            atual = indice;
+            zeraPico();
+            Parte& parte = partes[indice];
+            parte.tempoDaRodada = seconds([&] { gerar(run); });
+            parte.pico = std::max(parte.pico, picoMb());
+            parte.registros = 0;
+            for (std::size_t i = antes; i < run.statusList().size(); ++i)
+                parte.registros += run.statusList()[i].registros.toLongLong();
+            atual = 0;
+        };
+        passos.push_back(medido);
+    }
+
+    auto corrida = [&]() {
+        GenerationRun run(session, log, ui);
+        run.setGenerators(passos);
+        const GenerationResult r = run.gerar({referencia, o.entidade, saida.path()});
+        if (r.kind != GenerationResult::Kind::Generated)
+            throw std::runtime_error("a geração não chegou aos arquivos (referência " +
+                                     referencia.toStdString() + ")");
+    };
+
+    // The first run records the statements and warms the caches.
+    gravando = true;
+    corrida();
+    gravando = false;
+    for (Parte& parte : partes) parte.linhasLimite = refaz(session, parte.comandos);
+
+    std::vector<double> totais, limitesTotais, razoesTotais;
+    double picoDaCorrida = 0;
+    for (int rodada = 0; rodada < o.rodadas; ++rodada) {
+        zeraPico();
+        const double total = seconds(corrida);
+        picoDaCorrida = std::max(picoDaCorrida, picoMb());
+        double geradores = 0;
+        for (std::size_t i = 1; i < partes.size(); ++i) geradores += partes[i].tempoDaRodada;
+        partes[0].tempoDaRodada = total - geradores;
+        double limiteTotal = 0;
+        for (Parte& parte : partes) {
+            const double limite = seconds([&] { refaz(session, parte.comandos); });
+            limiteTotal += limite;
+            parte.tempos.push_back(parte.tempoDaRodada);
+            parte.limites.push_back(limite);
+            parte.razoes.push_back(parte.tempoDaRodada / limite);
+        }
+        totais.push_back(total);
+        limitesTotais.push_back(limiteTotal);
+        razoesTotais.push_back(total / limiteTotal);
+    }
+
+    std::printf("\nreferência %s, entidade %s: medianas de %d rodadas\n", qPrintable(referencia),
+                qPrintable(o.entidade), o.rodadas);
+    std::printf("%-28s %10s %9s %11s %11s %7s %8s\n", "parte", "registros", "comandos",
+                "gerador ms", "limite ms", "razão", "pico MB");
+    Resultado resultado;
+    qint64 registros = 0;
+    std::size_t comandos = 0;
+    for (const Parte& parte : partes) {
+        const bool geral = &parte == &partes[0];
+        const double razao = median(parte.razoes);
+        std::printf("%-28s %10lld %9zu %11.1f %11.1f %7.2f %8s\n", qPrintable(parte.nome),
+                    static_cast<long long>(parte.registros), parte.comandos.size(),
+                    median(parte.tempos) * 1000, median(parte.limites) * 1000, razao,
+                    geral ? "" : qPrintable(QString::number(parte.pico, 'f', 1)));
+        registros += parte.registros;
+        comandos += parte.comandos.size();
+        if (geral) continue;
+        // A generator resets the peak when it starts: the run's peak is the largest seen.
+        picoDaCorrida = std::max(picoDaCorrida, parte.pico);
+        if (razao > resultado.maiorRazao) {
+            resultado.maiorRazao = razao;
+            resultado.maiorNome = parte.nome;
+        }
+        if (median(parte.limites) >= kTrabalhoMensuravel &&
+            razao > resultado.maiorRazaoMensuravel) {
+            resultado.maiorRazaoMensuravel = razao;
+            resultado.maiorNomeMensuravel = parte.nome;
+        }
+    }
+    resultado.razaoTotal = median(razoesTotais);
+    std::printf("%-28s %10lld %9zu %11.1f %11.1f %7.2f %8.1f\n", "corrida inteira",
+                static_cast<long long>(registros), comandos, median(totais) * 1000,
+                median(limitesTotais) * 1000, resultado.razaoTotal, picoDaCorrida);
+    std::fflush(stdout);
+    return resultado;
+}
+
+const char* marca(bool ok) { return ok ? "atingido" : "NÃO ATINGIDO"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        const QString valor = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        if (arg == "--demo")
+            o.demo = valor;
+        else if (arg == "--base")
+            o.base = valor;
+        else if (arg == "--escala")
+            o.escala = valor.toInt();
+        else if (arg == "--escala-base")
+            o.escalaBase = valor.toInt();
+        else if (arg == "--referencia")
+            o.referencias << valor;
+        else if (arg == "--entidade")
+            o.entidade = valor;
+        else if (arg == "--rodadas")
+            o.rodadas = std::max(1, valor.toInt());
+        else {
+            std::fprintf(stderr, "argumento desconhecido: %s\n", argv[i]);
+            return 3;
+        }
+        ++i;
+    }
+    if (o.escala <= 0 || o.escalaBase <= 0) {
+        std::fprintf(stderr, "escala inválida\n");
+        return 3;
+    }
+    if (o.demo.isEmpty()) o.demo = demoFolder(o.escala);
+    if (o.base.isEmpty()) o.base = demoFolder(o.escalaBase);
+    if (o.referencias.isEmpty()) o.referencias = {"03", "07"};
+    ensureDemo(o.demo, o.escala);
+    ensureDemo(o.base, o.escalaBase);
+
+    // The processes first: the embedded engine lets one process at a time open a database.
+    std::printf("sicapto gerar, entidade %s, medianas de %d execuções\n", qPrintable(o.entidade),
+                o.rodadas);
+    std::printf("%-4s %12s %10s %12s %10s %9s\n", "ref", "escala", "segundos", "pico MB", "escala",
+                "pico MB");
+    double picoMaximo = 0;
+    double maiorCrescimento = 0;
+    for (const QString& referencia : o.referencias) {
+        const Processo grande = medianaSicapto(o.demo, referencia, o.entidade, o.rodadas);
+        const Processo pequena = medianaSicapto(o.base, referencia, o.entidade, o.rodadas);
+        if (grande.status < 0 || grande.status > 2 || pequena.status < 0 || pequena.status > 2) {
+            std::fprintf(stderr, "sicapto gerar -r %s terminou com %d / %d\n",
+                         qPrintable(referencia), grande.status, pequena.status);
+            return 1;
+        }
+        std::printf("%-4s %12d %10.3f %12.1f %10d %9.1f  (%+.0f %%)\n", qPrintable(referencia),
+                    o.escala, grande.segundos, grande.picoMb, o.escalaBase, pequena.picoMb,
+                    (grande.picoMb / pequena.picoMb - 1) * 100);
+        picoMaximo = std::max(picoMaximo, grande.picoMb);
+        maiorCrescimento = std::max(maiorCrescimento, grande.picoMb / pequena.picoMb - 1);
+    }
+    std::fflush(stdout);
+
+    setProgramFolder(o.demo);
+    std::vector<Resultado> resultados;
+    for (const QString& referencia : o.referencias)
+        resultados.push_back(medeReferencia(o, referencia));
+
+    Resultado maior;
+    for (const Resultado& r : resultados) {
+        if (r.maiorRazao > maior.maiorRazao) {
+            maior.maiorRazao = r.maiorRazao;
+            maior.maiorNome = r.maiorNome;
+        }
+        if (r.maiorRazaoMensuravel > maior.maiorRazaoMensuravel) {
+            maior.maiorRazaoMensuravel = r.maiorRazaoMensuravel;
+            maior.maiorNomeMensuravel = r.maiorNomeMensuravel;
+        }
+    }
+    const double razaoTotal = resultados.front().razaoTotal;
+    std::printf("\nalvos:\n");
+    std::printf("  razão total da corrida (%s) %.2f <= 1,30: %s\n",
+                qPrintable(o.referencias.front()), razaoTotal, marca(razaoTotal <= 1.3));
+    std::printf("  maior razão de um gerador (%s) %.2f <= 1,60: %s\n", qPrintable(maior.maiorNome),
+                maior.maiorRazao, marca(maior.maiorRazao <= 1.6));
+    std::printf("  maior razão de um gerador de %.0f ms ou mais de limite (%s) %.2f <= 1,60: %s\n",
+                kTrabalhoMensuravel * 1000, qPrintable(maior.maiorNomeMensuravel),
+                maior.maiorRazaoMensuravel, marca(maior.maiorRazaoMensuravel <= 1.6));
+    std::printf("  pico RSS de sicapto gerar %.0f MB <= 100: %s\n", picoMaximo,
+                marca(picoMaximo <= 100));
+    std::printf("  crescimento do pico da escala %d para a %d: %+.0f %% <= 10 %%: %s\n",
+                o.escalaBase, o.escala, maiorCrescimento * 100, marca(maiorCrescimento <= 0.10));
+    std::printf("total ratio %.2f, peak RSS %.0f MB\n", razaoTotal, picoMaximo);
+    return 0;
+}
