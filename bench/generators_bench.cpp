@@ -24,47 +24,18 @@
 
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
+#include "bench/BenchSupport.h"
 #include "demo/DemoInstallation.h"
 #include "files/accounting/BalanceteVerificacao.h"
 #include "files/execution/Empenhos.h"
 #include "generation/GenerationRun.h"
+#include "generation/GeneratorSupport.h"
 #include "generation/Referencia.h"
 
 using namespace kumba;
+using namespace kumba::bench;
 
 namespace {
-
-constexpr int kAno = 2026;
-
-class QuietFrontEnd : public RunFrontEnd {
-  public:
-    void showMessage(const RunMessage&) override {}
-    void previewReport(const ReportDocument&) override {}
-};
-
-double seconds(const std::function<void()>& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// Every row of a statement fetched, nothing else done; gives the number of rows.
-qint64 plainFetch(DatabaseSession& session, const QByteArray& sql) {
-    auto statement = session.cursor(sql);
-    qint64 rows = 0;
-    while (statement->fetch()) ++rows;
-    return rows;
-}
-
-QString dataSql(const QString& data) {
-    return "DATE '" + QDate::fromString(data, "dd/MM/yyyy").toString("yyyy-MM-dd") + "'";
-}
 
 struct Limit {
     const char* name;
@@ -122,15 +93,9 @@ int main(int argc, char** argv) {
         else
             folder = arg;
     }
-    if (folder.isEmpty()) folder = QDir::tempPath() + "/kumba-bench-demo" + QString::number(escala);
+    if (folder.isEmpty()) folder = demoFolder(escala);
     const QString ano = QString::number(kAno);
-    const QString database = folder + "/ZEFRA_8/DADOS/ARQ" + ano + "/ZEFRA" + ano + ".FDB";
-    if (!QFile::exists(database)) {
-        std::fprintf(stderr, "criando a demonstração em %s (escala %d)...\n", qPrintable(folder),
-                     escala);
-        QDir(folder).removeRecursively();
-        demo::createDemoInstallation({folder, kAno, escala});
-    }
+    const QString database = ensureDemo(folder, escala);
     setProgramFolder(folder);
 
     DatabaseSession session;

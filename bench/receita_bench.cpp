@@ -25,6 +25,7 @@
 #include "app/DatabaseSession.h"
 #include "app/RecordSet.h"
 #include "app/Settings.h"
+#include "bench/BenchSupport.h"
 #include "demo/DemoInstallation.h"
 #include "files/accounting/MapeamentoReceita.h"
 #include "files/accounting/Receita.h"
@@ -33,6 +34,7 @@
 #include "tests/ReceitaPorNivel.h"
 
 using namespace kumba;
+using namespace kumba::bench;
 
 namespace {
 
@@ -43,11 +45,6 @@ class FrenteMuda : public RunFrontEnd {
     }
     void previewReport(const ReportDocument&) override {}
 };
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double picoMb() {
     rusage usage{};
@@ -103,8 +100,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (pasta.isEmpty())
-        pasta = QDir::tempPath() + "/kumba-bench-demo-escala" + QString::number(escala);
+    if (pasta.isEmpty()) pasta = demoFolder(escala);
     if (bim.size() != 2 || bim.toInt() < 1 || bim.toInt() > 6) {
         std::fprintf(stderr, "o bimestre deve ser de 01 a 06\n");
         return 2;
@@ -166,8 +162,8 @@ int main(int argc, char** argv) {
         }
         const QString registros =
             run.statusList().empty() ? QString("?") : run.statusList().back().registros;
-        const double busca = mediana(tempoBusca);
-        const double receita = mediana(tempoReceita);
+        const double busca = median(tempoBusca);
+        const double receita = median(tempoReceita);
         std::printf(
             "busca simples dos lançamentos do período: %lld linhas, mediana %.3f s (de %d)\n",
             static_cast<long long>(linhasBusca), busca, repeticoes);
