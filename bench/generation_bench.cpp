@@ -14,10 +14,11 @@
 // together).
 //
 // generation_bench [--demo PASTA] [--base PASTA] [--escala N] [--escala-base N]
-//                  [--referencia RR]... [--entidade N] [--rodadas N]
+//                  [--referencia RR]... [--entidade N] [--rodadas N] [--comandos N]
 // --demo: the installation measured (default: a folder named after --escala, 100, in the
 // temporary folder; laid out when missing); --base: the small one for the memory
-// comparison (--escala-base, 10). The last line reads "total ratio X.XX, peak RSS N MB":
+// comparison (--escala-base, 10); --comandos N also lists the N slowest statements of each
+// part, each timed alone. The last line reads "total ratio X.XX, peak RSS N MB":
 // the ratio of the first reference's whole run, the largest peak of `sicapto gerar`.
 
 #include <fcntl.h>
@@ -51,6 +52,7 @@ struct Options {
     QStringList referencias;
     QString entidade = "1";
     int rodadas = 3;
+    int comandos = 0;  // the slowest statements of each part shown
 };
 
 // --- sicapto gerar in its own process ------------------------------------------------
@@ -136,23 +138,37 @@ struct Comando {
     std::vector<FieldValue> parameters;
 };
 
-// The statements again, every row fetched and nothing else done; changes executed.
+// The statement again, every row fetched and nothing else done; a change executed.
+qint64 refaz(DatabaseSession& session, const Comando& c) {
+    switch (c.kind) {
+        case StatementCall::Kind::Rows:
+            return plainFetch(session, c.sql, c.parameters);
+        case StatementCall::Kind::FirstRow:
+            return session.cursor(c.sql, c.parameters)->fetch() ? 1 : 0;
+        case StatementCall::Kind::Change:
+            session.execute(c.sql, c.parameters);
+            break;
+    }
+    return 0;
+}
+
 qint64 refaz(DatabaseSession& session, const std::vector<Comando>& comandos) {
     qint64 linhas = 0;
-    for (const Comando& c : comandos) {
-        switch (c.kind) {
-            case StatementCall::Kind::Rows:
-                linhas += plainFetch(session, c.sql, c.parameters);
-                break;
-            case StatementCall::Kind::FirstRow:
-                linhas += session.cursor(c.sql, c.parameters)->fetch() ? 1 : 0;
-                break;
-            case StatementCall::Kind::Change:
-                session.execute(c.sql, c.parameters);
-                break;
-        }
-    }
+    for (const Comando& c : comandos) linhas += refaz(session, c);
     return linhas;
+}
+
+// The slowest statements of a part, with their time alone (--comandos).
+void mostraMaisLentos(DatabaseSession& session, const QString& parte,
+                      const std::vector<Comando>& comandos, int quantos) {
+    std::vector<std::pair<double, const Comando*>> tempos;
+    for (const Comando& c : comandos) tempos.emplace_back(seconds([&] { refaz(session, c); }), &c);
+    std::sort(tempos.begin(), tempos.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (tempos.size() > static_cast<std::size_t>(quantos)) tempos.resize(quantos);
+    for (const auto& [tempo, c] : tempos)
+        std::printf("  %-26s %8.1f ms  %s\n", qPrintable(parte), tempo * 1000,
+                    c->sql.simplified().left(110).constData());
 }
 
 // A part of the run: one generator, or what the run does around them (input checks,
@@ -286,6 +302,11 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
     std::printf("%-28s %10lld %9zu %11.1f %11.1f %7.2f %8.1f\n", "corrida inteira",
                 static_cast<long long>(registros), comandos, median(totais) * 1000,
                 median(limitesTotais) * 1000, resultado.razaoTotal, picoDaCorrida);
+    if (o.comandos > 0) {
+        std::printf("comandos mais lentos de cada parte:\n");
+        for (const Parte& parte : partes)
+            mostraMaisLentos(session, parte.nome, parte.comandos, o.comandos);
+    }
     std::fflush(stdout);
     return resultado;
 }
@@ -313,6 +334,8 @@ int main(int argc, char** argv) {
             o.entidade = valor;
         else if (arg == "--rodadas")
             o.rodadas = std::max(1, valor.toInt());
+        else if (arg == "--comandos")
+            o.comandos = std::max(0, valor.toInt());
         else {
             std::fprintf(stderr, "argumento desconhecido: %s\n", argv[i]);
             return 3;
