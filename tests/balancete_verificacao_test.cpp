@@ -322,6 +322,20 @@ TEST_P(TrialBalanceAsTheSuite, SameRecordsAsTheCorrelatedStatements) {
         diario(1 + i % 2, (i * 7) % 36, qPrintable(dia.toString("yyyy-MM-dd")), contas[i % 7],
                (i * 1013) % 5000, (i * 577) % 3000);
     }
+    // The edges of the rules: the first and last days of the bimesters, the entry types
+    // on either side of each limit, and lines without a type or a date.
+    int n = 0;
+    for (const char* dia : {"2026-01-01", "2026-02-28", "2026-03-01", "2026-04-30", "2026-05-01",
+                            "2026-06-30", "2026-07-01", "2026-12-31"})
+        for (int ie : {0, 1, 2, 30, 31, 33, 34, 35}) {
+            ++n;
+            diario(1, ie, dia, contas[n % 7], 100 * ie + n, 3 * n);
+        }
+    for (const char* linha :
+         {"9001, NULL, DATE '2026-02-01', '11111021000000000', 11",
+          "9002, 0, NULL, '11111021000000000', 13", "9003, 5, NULL, '11111011900000101', 17"})
+        exec("INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, BALCO, DEBIT, CREDI, UG) VALUES (" +
+             QByteArray(linha) + ", 0, 1)");
     const std::vector<Registro> arquivo = gerar(bim);
 
     const Periodo p = periodoDaReferencia(bim, "2026");

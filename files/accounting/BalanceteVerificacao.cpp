@@ -1,5 +1,6 @@
 #include "files/accounting/BalanceteVerificacao.h"
 
+#include <QDate>
 #include <QDir>
 #include <QHash>
 #include <QSaveFile>
@@ -83,6 +84,47 @@ bool ehDoNivel(const Conta& c, int k, bool bimestre) {
     return c.temN[i - 1] && c.n[i] != c.n[i - 1];
 }
 
+// Which of a trial balance's sums a journal line enters: the opening balance, the
+// movement of the period and the closing balance (the rules of the suite's statements; a
+// line without a type enters none, one without a date none that looks at the date).
+class Regras {
+  public:
+    Regras(const QString& bim, const QString& mes1, const QString& mes2, const QString& dtini,
+           const QString& dtfim)
+        : remessa_(bim == "07" || bim == "08"),
+          mes1_(mes1.toInt()),
+          mes2_(mes2.toInt()),
+          inicio_(dia(dtini)),
+          fim_(dia(dtfim)) {}
+
+    // dia: invalid when the line has no date.
+    std::array<bool, 3> entradas(qint64 ie, QDate dia, int limite) const {
+        const bool datada = dia.isValid();
+        if (remessa_) {
+            const bool ateOFim = datada && dia <= fim_ && ie <= limite;
+            return {ie <= 1, ateOFim && dia >= inicio_ && ie > 1, ateOFim};
+        }
+        const int mes = datada ? dia.month() : 0;
+        const bool abertura = mes1_ == 1 ? ie <= 1 : datada && ie <= limite && mes < mes1_;
+        const bool movimento = datada && (mes == mes1_ || mes == mes2_) && ie > 1 && ie <= limite;
+        return {abertura, movimento, datada && mes <= mes2_ && ie <= limite};
+    }
+
+  private:
+    static QDate dia(const QString& data) {
+        const QDate d = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            throw std::invalid_argument(("Data inválida no período: " + data).toStdString());
+        return d;
+    }
+
+    bool remessa_;
+    int mes1_;
+    int mes2_;
+    QDate inicio_;
+    QDate fim_;
+};
+
 }  // namespace
 
 QByteArray sqlPlanoBalancete() {
@@ -92,47 +134,24 @@ QByteArray sqlPlanoBalancete() {
 }
 
 QByteArray sqlSomasBalancete(const QString& bim, const QString& mes1, const QString& mes2,
-                             const QString& dtini, const QString& dtfim, const QString& entidade) {
-    const bool remessa = bim == "07" || bim == "08";
-    QStringList somas;
-    QStringList condicoes;
-    int sufixo = 0;
-    for (const Balancete& b : balancetesDa(bim)) {
-        const QString limite = QString::number(b.limite);
-        QString abertura, movimento, encerramento;
-        if (remessa) {
-            abertura = "Z.IE <= 1";
-            movimento = "Z.DATAE BETWEEN " + dataSql(dtini) + " AND " + dataSql(dtfim) +
-                        " AND Z.IE > 1 AND Z.IE <= " + limite;
-            encerramento = "Z.DATAE <= " + dataSql(dtfim) + " AND Z.IE <= " + limite;
-        } else {
-            abertura = mes1 == "01"
-                           ? QString("Z.IE <= 1")
-                           : "Z.IE <= 30 AND EXTRACT(MONTH FROM Z.DATAE) < " + mesSql(mes1);
-            movimento = "EXTRACT(MONTH FROM Z.DATAE) IN (" + mesSql(mes1) + ", " + mesSql(mes2) +
-                        ") AND Z.IE > 1 AND Z.IE <= 30";
-            encerramento = "EXTRACT(MONTH FROM Z.DATAE) <= " + mesSql(mes2) + " AND Z.IE <= 30";
-        }
-        const QString fim = ++sufixo == 1 ? QString() : "_" + QString::number(sufixo);
-        const auto soma = [&](const QString& condicao, const char* coluna, const char* nome) {
-            somas << "SUM(CASE WHEN " + condicao + " THEN Z." + coluna + " ELSE 0 END) AS " + nome +
-                         fim;
-        };
-        soma(abertura, "DEBIT", "SALDOANTCONTADEVEDORA");
-        soma(abertura, "CREDI", "SALDOANTCONTACREDORA");
-        soma(movimento, "DEBIT", "MOVCONTADEVEDORA");
-        soma(movimento, "CREDI", "MOVCONTACREDORA");
-        soma(encerramento, "DEBIT", "SALDOATUALCONTADEVEDORA");
-        soma(encerramento, "CREDI", "SALDOATUALCONTACREDORA");
-        condicoes << "(" + abertura + ")"
-                  << "(" + movimento + ")"
-                  << "(" + encerramento + ")";
-    }
-    condicoes.removeDuplicates();
+                             const QString& /*dtini*/, const QString& dtfim,
+                             const QString& entidade) {
+    // Every line that enters some sum: opening entries (type 1 or less) whatever their
+    // date, and the others up to the end of the period and the highest type taken.
+    QString linhas;
+    if (bim == "07" || bim == "08")
+        linhas = "Z.IE <= 1 OR (Z.DATAE <= " + dataSql(dtfim) +
+                 " AND Z.IE <= " + QString::number(balancetesDa(bim).back().limite) + ")";
+    else if (mes1.toInt() == 1)
+        linhas =
+            "Z.IE <= 1 OR (EXTRACT(MONTH FROM Z.DATAE) <= " + mesSql(mes2) + " AND Z.IE <= 30)";
+    else
+        linhas = "EXTRACT(MONTH FROM Z.DATAE) <= " + mesSql(mes2) + " AND Z.IE <= 30";
     // The remittance "08" is the consolidated one: every entity's entries.
     const QString entidadeSql = bim == "08" ? QString() : "Z.UG = '" + entidade + "' AND ";
-    return toWindows1252("SELECT Z.BALCO, " + somas.join(", ") + " FROM CONDIA_TCE Z WHERE " +
-                         entidadeSql + "(" + condicoes.join(" OR ") + ") GROUP BY Z.BALCO");
+    return toWindows1252(
+        "SELECT Z.BALCO, Z.IE, Z.DATAE, Z.DEBIT, Z.CREDI FROM CONDIA_TCE Z WHERE " + entidadeSql +
+        "(" + linhas + ")");
 }
 
 void BalanceteVerificacao(GenerationRun& run) {
@@ -187,35 +206,62 @@ void BalanceteVerificacao(GenerationRun& run) {
         }
     }
 
-    // The journal's sums per account, added to every ancestor of the account: at level k
-    // an account sums the entries of every account whose level-k ancestor it is.
+    // The journal's lines, summed per account of the chart as they come (the database
+    // only filters them): memory holds one set of sums per account however long the
+    // journal is, where a grouped statement would have the database sort every line.
     const std::size_t nSomas = kSomas * balancetes.size();
-    std::array<QHash<QByteArray, std::vector<qint64>>, kNiveis> porNivel;
-    GeneralQuery& q = run.SQL(somasSql, false);
+    std::vector<qint64> porConta(contas.size() * nSomas, 0);
+    std::vector<char> lancada(contas.size(), 0);
+    {
+        const Regras regras(run.Bim, run.Mes1, run.Mes2, run.dtini, run.dtfim);
+        GeneralQuery& q = run.SQL(somasSql, false);
+        fb::Statement& st = q.statement();
+        while (!q.eof()) {
+            const QByteArrayView balco = st.textView(0);
+            qsizetype n = balco.size();
+            while (n > 0 && balco[n - 1] == ' ') --n;
+            const auto conta = contaPorCodigo.constFind(QByteArray::fromRawData(balco.data(), n));
+            if (conta != contaPorCodigo.cend() && !st.isNull(1)) {
+                const qint64 ie = st.value(1).toInt();
+                const QDate dia = st.isNull(2) ? QDate() : st.value(2).toDate();
+                const qint64 debito = emDecimosDeMilesimo(st.value(3));
+                const qint64 credito = emDecimosDeMilesimo(st.value(4));
+                const auto i = static_cast<std::size_t>(*conta);
+                lancada[i] = 1;
+                qint64* somas = porConta.data() + i * nSomas;
+                for (const Balancete& b : balancetes) {
+                    const std::array<bool, 3> entra = regras.entradas(ie, dia, b.limite);
+                    for (std::size_t e = 0; e < entra.size(); ++e) {
+                        if (!entra[e]) continue;
+                        somas[2 * e] += debito;
+                        somas[2 * e + 1] += credito;
+                    }
+                    somas += kSomas;
+                }
+            }
+            q.next();
+            if (!run.AVANCA()) return;
+        }
+    }
     const QByteArray cgc =
         run.DM()
             .scalar(
                 "SELECT TABEMPRESA.CGC FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
                 "(SELECT CADCLI.EMPRESA FROM CADCLI)")
             .toText();
-    {
-        fb::Statement& st = q.statement();
-        std::vector<qint64> linha(nSomas);
-        while (!q.eof()) {
-            const auto conta = contaPorCodigo.constFind(codigo(st.textView(0)));
-            if (conta != contaPorCodigo.cend()) {
-                for (std::size_t i = 0; i < nSomas; ++i)
-                    linha[i] = emDecimosDeMilesimo(st.value(1 + static_cast<int>(i)));
-                const Conta& c = contas[static_cast<std::size_t>(*conta)];
-                for (int k = 0; k < kNiveis; ++k) {
-                    if (!c.temN[k]) continue;
-                    std::vector<qint64>& total = porNivel[k][c.n[k]];
-                    if (total.empty()) total.assign(nSomas, 0);
-                    for (std::size_t i = 0; i < nSomas; ++i) total[i] += linha[i];
-                }
-            }
-            q.next();
-            if (!run.AVANCA()) return;
+
+    // Each account's sums added to every ancestor of the account: at level k an account
+    // sums the entries of every account whose level-k ancestor it is.
+    std::array<QHash<QByteArray, std::vector<qint64>>, kNiveis> porNivel;
+    for (std::size_t i = 0; i < contas.size(); ++i) {
+        if (!lancada[i]) continue;
+        const Conta& c = contas[i];
+        const qint64* somas = porConta.data() + i * nSomas;
+        for (int k = 0; k < kNiveis; ++k) {
+            if (!c.temN[k]) continue;
+            std::vector<qint64>& total = porNivel[k][c.n[k]];
+            if (total.empty()) total.assign(nSomas, 0);
+            for (std::size_t s = 0; s < nSomas; ++s) total[s] += somas[s];
         }
     }
 
