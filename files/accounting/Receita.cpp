@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <map>
 #include <tuple>
 #include <vector>
 
@@ -104,33 +105,45 @@ void Receita(GenerationRun& run) {
     std::array<QHash<QByteArray, Meses>, 11> porCodigo;  // by level: prefix of the account's code
     std::array<QHash<QByteArray, Meses>, 11> porOrigem;  // by level: prefix of its CODRE_ORIGEM
     {
-        // Summed by sheet first (a scan of the postings and a sort on a small key), then by
-        // the sheets' accounts.
+        // The postings are summed by sheet and month as they come, then the sheets by their
+        // accounts: memory holds one set of sums per sheet however many postings there
+        // are, where a grouped statement would have the database sort every posting.
+        struct Folha {
+            Meses valor{};
+            std::array<bool, 13> lancada{};  // the month has a posting with a value
+        };
+        QHash<std::int64_t, Folha> porFicha;
         auto lancamentos = dm.cursor(
-            "SELECT T.CODRE, T.CODRE_ORIGEM, G.MES, CAST(SUM(G.VALOR) AS NUMERIC(18,4)) AS VALOR "
-            "FROM "
-            "(SELECT R.FICHA, EXTRACT(MONTH FROM R.DTLAN) AS MES, SUM(R.VAREC) AS VALOR FROM "
-            "RECEIT R "
+            "SELECT R.FICHA, EXTRACT(MONTH FROM R.DTLAN) AS MES, R.VAREC FROM RECEIT R "
             "WHERE EXTRACT(MONTH FROM R.DTLAN) <= " +
-            QByteArray::number(meses) +
-            " GROUP BY 1, 2) G INNER JOIN RECDIS D ON D.FICHA = G.FICHA "
-            "INNER JOIN RECTAB T ON T.CODRE = D.CODRE WHERE D.EMPRESA = " +
-            entidade +
-            " AND SUBSTRING(T.CODRE FROM 1 FOR 4) NOT IN ('9000') GROUP BY T.CODRE, "
-            "T.CODRE_ORIGEM, G.MES");
+            QByteArray::number(meses));
         while (lancamentos->fetch()) {
-            if (lancamentos->isNull(2) || lancamentos->isNull(3)) continue;
-            const QByteArray codre = lancamentos->value(0).toText();
-            const bool temOrigem = !lancamentos->isNull(1);
-            const QByteArray origem = lancamentos->value(1).toText();
-            const auto mes = static_cast<std::size_t>(lancamentos->value(2).toInt());
-            const std::int64_t valor = unidades(lancamentos->value(3));
-            for (int nivel = 1; nivel <= 10; ++nivel) {
-                const int n = receita::prefixoNivel(nivel);
-                auto& c = porCodigo[static_cast<std::size_t>(nivel)][inicio(codre, n)];
-                c[mes] += valor;
-                if (temOrigem)
-                    porOrigem[static_cast<std::size_t>(nivel)][inicio(origem, n)][mes] += valor;
+            if (lancamentos->isNull(0) || lancamentos->isNull(2)) continue;
+            Folha& folha = porFicha[lancamentos->value(0).toInt()];
+            const auto mes = static_cast<std::size_t>(lancamentos->value(1).toInt());
+            folha.valor[mes] += unidades(lancamentos->value(2));
+            folha.lancada[mes] = true;
+        }
+        auto contasDasFichas = dm.cursor(
+            "SELECT D.FICHA, T.CODRE, T.CODRE_ORIGEM FROM RECDIS D "
+            "INNER JOIN RECTAB T ON T.CODRE = D.CODRE WHERE D.EMPRESA = " +
+            entidade + " AND SUBSTRING(T.CODRE FROM 1 FOR 4) NOT IN ('9000')");
+        while (contasDasFichas->fetch()) {
+            if (contasDasFichas->isNull(0)) continue;
+            const auto folha = porFicha.constFind(contasDasFichas->value(0).toInt());
+            if (folha == porFicha.cend()) continue;
+            const QByteArray codre = contasDasFichas->value(1).toText();
+            const bool temOrigem = !contasDasFichas->isNull(2);
+            const QByteArray origem = contasDasFichas->value(2).toText();
+            for (std::size_t mes = 1; mes <= 12; ++mes) {
+                if (!folha->lancada[mes]) continue;
+                const std::int64_t valor = folha->valor[mes];
+                for (int nivel = 1; nivel <= 10; ++nivel) {
+                    const int n = receita::prefixoNivel(nivel);
+                    porCodigo[static_cast<std::size_t>(nivel)][inicio(codre, n)][mes] += valor;
+                    if (temOrigem)
+                        porOrigem[static_cast<std::size_t>(nivel)][inicio(origem, n)][mes] += valor;
+                }
             }
         }
     }
@@ -204,19 +217,22 @@ void Receita(GenerationRun& run) {
     if (municipio) {
         listaDeducoes = carregaListaDeducoes(caminhoListaDeducoes());
         cgcDeducao = dm.scalar("SELECT CGC FROM TABEMPRESA WHERE EMPRESA = " + entidade).toText();
+        // Summed by code and month here, as they come (the database would sort them).
+        std::map<std::pair<QByteArray, int>, std::int64_t> porCodigoEMes;
         auto cursor = dm.cursor(
             "SELECT REPLACE(Z.COD_TCE, '.', '') AS COD_TCE, EXTRACT(MONTH FROM A.DTLAN) AS MES, "
-            "CAST(SUM(A.VAREC*-1) AS NUMERIC(18,4)) AS VALOR FROM RECEIT A "
+            "A.VAREC FROM RECEIT A "
             "INNER JOIN RECORC_DEDUCOES Z ON Z.FICHA = A.FICHADEDUZ "
             "INNER JOIN RECDIS R ON R.FICHA = A.FICHADEDUZ "
             "WHERE (A.VAREC <> 0) AND R.EMPRESA = " +
-            entidade + " AND EXTRACT(MONTH FROM A.DTLAN) <= " + QByteArray::number(meses) +
-            " GROUP BY 1, 2");
+            entidade + " AND EXTRACT(MONTH FROM A.DTLAN) <= " + QByteArray::number(meses));
         while (cursor->fetch())
             if (!cursor->isNull(0) && !cursor->isNull(1))
-                deduzidos.push_back({cursor->value(0).toText(),
-                                     static_cast<int>(cursor->value(1).toInt()),
-                                     unidades(cursor->value(2))});
+                porCodigoEMes[{cursor->value(0).toText(),
+                               static_cast<int>(cursor->value(1).toInt())}] -=
+                    unidades(cursor->value(2));
+        for (const auto& [chave, valor] : porCodigoEMes)
+            deduzidos.push_back({chave.first, chave.second, valor});
     }
 
     // The records, one per key; the first row of a key gives the fields other than the
