@@ -426,6 +426,29 @@ TEST_F(Commitments, CarriedOverMovementsOfThePeriodOnly) {
     EXPECT_TRUE(doMovimento(remessa, 51) && doMovimento(remessa, 52));
 }
 
+// A description of any length is cut at 255 characters, in a commitment of the year and in
+// a carried-over one (whose records are grouped by it).
+TEST_F(Commitments, DescriptionsOfAnyLengthAreCut) {
+    for (int tamanho : {255, 256, 8191, 8192, 40000}) {
+        SCOPED_TRACE(tamanho);
+        exec("DELETE FROM DESPES");
+        QByteArray texto;
+        for (int i = 0; i < tamanho; ++i) texto.append(static_cast<char>('A' + i % 26));
+        insere({.pkemp = 1, .nempg = 1, .data = "2026-01-15", .produ = texto.constData()});
+        insere({.pkemp = 2,
+                .ficha = 9,
+                .nempg = 2,
+                .data = "2025-06-10",
+                .valor = "300.00",
+                .tpemResto = "OR",
+                .anoResto = 2025,
+                .produ = texto.constData()});
+        const auto lista = gerar("01");
+        ASSERT_EQ(lista.size(), 2u);
+        for (const Registro& r : lista) EXPECT_EQ(r["historico"], texto.left(255));
+    }
+}
+
 TEST_F(Commitments, NoMovementsGiveAFileWithoutRecords) {
     insere({.pkemp = 1, .ficha = 20});  // another entity's
     EXPECT_TRUE(gerar("04").empty());

@@ -12,6 +12,16 @@ namespace kumba {
 
 namespace {
 
+// The commitment's description, its first 255 characters. The database keeps every blob
+// that SUBSTRING makes of a blob until the transaction ends (a few hundred bytes a row,
+// held for the rest of the run): a text that fits a VARCHAR is cast whole and cut there
+// instead, and only a longer one is cut as a blob.
+QString historico() {
+    return "CASE WHEN OCTET_LENGTH(A.PRODU) <= 8191"
+           " THEN CAST(SUBSTRING(CAST(A.PRODU AS VARCHAR(8191)) FROM 1 FOR 255) AS VARCHAR(255))"
+           " ELSE CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS VARCHAR(255)) END";
+}
+
 // The columns of both selects; `valor`, `rubrica` and `tipo` are what differs.
 QString colunas(const QString& valor, const QString& rubrica, const QString& tipo) {
     // A reinforcement or an annulment is reported under its parent commitment's number
@@ -42,8 +52,9 @@ QString colunas(const QString& valor, const QString& rubrica, const QString& tip
            "REPLACE(" +
            rubrica +
            ", '.', '') AS CODRUBRICA, COALESCE(E.VINCULO_TCE, '001000000') AS CODRECVINCULADO, "
-           "F.INSMF AS CODCREDOR, F.CODTIP, "
-           "CAST(SUBSTRING(A.PRODU FROM 1 FOR 255) AS VARCHAR(255)) AS HISTORICO, "
+           "F.INSMF AS CODCREDOR, F.CODTIP, " +
+           historico() +
+           " AS HISTORICO, "
            "CASE WHEN A.LICIT IS NULL OR A.LICIT = '' THEN '01'"
            " WHEN A.LICIT LIKE '%DISPENSA%' THEN '01'"
            " WHEN A.LICIT LIKE '%INEX%' THEN '02'"
