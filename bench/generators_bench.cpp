@@ -146,8 +146,7 @@ int main(int argc, char** argv) {
                 ("SELECT BALCO, DATAE, IE, DEBIT, CREDI FROM CONDIA_TCE WHERE (DATAE <= " +
                  dataSql(p.dtfim) + " OR IE <= 1)" + ug)
                     .toLatin1();
-            const QByteArray somas =
-                sqlSomasBalancete(bim, p.Mes1, p.Mes2, p.dtini, p.dtfim, entidade);
+            const QByteArray somas = sqlSomasBalancete(bim, p.Mes1, p.Mes2, p.dtfim, entidade);
             measure({"BalanceteVerificacao",
                      bim,
                      generator(bim, BalanceteVerificacao),

@@ -236,8 +236,7 @@ TEST_F(TrialBalance, DesignModeWritesTheStatementsItRuns) {
     qputenv("TMPDIR", temp);
     const QByteArray dump = readFile(home.path("BALAC_VERIFICACAO_TO.txt"));
     EXPECT_TRUE(dump.contains(sqlPlanoBalancete())) << dump.toStdString();
-    EXPECT_TRUE(
-        dump.contains(sqlSomasBalancete("02", "03", "04", "01/03/2026", "30/04/2026", "1")));
+    EXPECT_TRUE(dump.contains(sqlSomasBalancete("02", "03", "04", "30/04/2026", "1")));
     EXPECT_EQ(dump.count("\r\n"), 2);
 }
 

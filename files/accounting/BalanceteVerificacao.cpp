@@ -134,8 +134,7 @@ QByteArray sqlPlanoBalancete() {
 }
 
 QByteArray sqlSomasBalancete(const QString& bim, const QString& mes1, const QString& mes2,
-                             const QString& /*dtini*/, const QString& dtfim,
-                             const QString& entidade) {
+                             const QString& dtfim, const QString& entidade) {
     // Every line that enters some sum: opening entries (type 1 or less) whatever their
     // date, and the others up to the end of the period and the highest type taken.
     QString linhas;
@@ -175,7 +174,7 @@ void BalanceteVerificacao(GenerationRun& run) {
     const bool bimestre = balancetes.size() == 1;
     const QByteArray plano = sqlPlanoBalancete();
     const QByteArray somasSql =
-        sqlSomasBalancete(run.Bim, run.Mes1, run.Mes2, run.dtini, run.dtfim, run.Entidade);
+        sqlSomasBalancete(run.Bim, run.Mes1, run.Mes2, run.dtfim, run.Entidade);
     if (!run.debugFolder().isEmpty()) {
         // Design mode: what the generator runs, one statement a line.
         QSaveFile dump(QDir::tempPath() + "/BALAC_VERIFICACAO_TO.txt");

@@ -27,6 +27,6 @@ void BalanceteVerificacao(GenerationRun& run);
 // account, entry type, date, debit and credit.
 QByteArray sqlPlanoBalancete();
 QByteArray sqlSomasBalancete(const QString& bim, const QString& mes1, const QString& mes2,
-                             const QString& dtini, const QString& dtfim, const QString& entidade);
+                             const QString& dtfim, const QString& entidade);
 
 }  // namespace kumba
