@@ -10,6 +10,7 @@
 #include "app/Settings.h"
 #include "generation/ConsistencyReports.h"
 #include "generation/GenerationRun.h"
+#include "generation/GeneratorSupport.h"
 #include "sicap/Funcoes.h"
 
 namespace kumba {
@@ -27,15 +28,6 @@ QString money(double value) {
 }
 
 QByteArray sqlText(const QString& value) { return value.toLatin1(); }
-
-// A date "dd.mm.yyyy" as a typed literal: a text compared with a DATE column is converted
-// again on every row of the journal (0.9 s instead of 0.55 s over a million lines).
-QByteArray dateLiteral(const QString& date) {
-    const QDate day = QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
-    if (!day.isValid())
-        throw std::invalid_argument(("Data inválida no período: " + date).toStdString());
-    return "DATE '" + day.toString(QStringLiteral("yyyy-MM-dd")).toLatin1() + "'";
-}
 
 }  // namespace
 
@@ -160,9 +152,7 @@ bool GenerationRun::runGates() {
          [&] {
              // The diary must agree with the budget modules: warnings only. The expense
              // check runs only when the revenue check found a difference.
-             const QString first = QString(dtini).replace('/', '.');
-             const QString last = QString(dtfim).replace('/', '.');
-             if (!verificaReceitas(first, last)) verificaDespesas(first, last);
+             if (!verificaReceitas(dtini, dtfim)) verificaDespesas(dtini, dtfim);
              return true;
          }},
         {7, true,
@@ -284,8 +274,8 @@ bool GenerationRun::runGates() {
 }
 
 bool GenerationRun::verificaReceitas(const QString& first, const QString& last) {
-    const QByteArray from = dateLiteral(first);
-    const QByteArray to = dateLiteral(last);
+    const QByteArray from = dataSql(first).toLatin1();
+    const QByteArray to = dataSql(last).toLatin1();
     const QByteArray entidade = QByteArray::number(Entidade.toLongLong());
     const double budget = ARREDONDA(
         2,
@@ -323,8 +313,8 @@ bool GenerationRun::verificaReceitas(const QString& first, const QString& last) 
 }
 
 bool GenerationRun::verificaDespesas(const QString& first, const QString& last) {
-    const QByteArray from = dateLiteral(first);
-    const QByteArray to = dateLiteral(last);
+    const QByteArray from = dataSql(first).toLatin1();
+    const QByteArray to = dataSql(last).toLatin1();
     const QByteArray entidade = QByteArray::number(Entidade.toLongLong());
     const double budget = ARREDONDA(
         2, session_

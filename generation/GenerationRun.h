@@ -144,7 +144,7 @@ class GenerationRun {
     // Locks the entity's diary up to DATA; the lock never moves back.
     void TRAVA_DIARIO(const QDate& DATA);
     // The diary agreement checks of the gates; true when the totals agree. first and last
-    // are "dd.mm.yyyy".
+    // are "dd/mm/yyyy", as dtini and dtfim.
     bool verificaReceitas(const QString& first, const QString& last);
     bool verificaDespesas(const QString& first, const QString& last);
 

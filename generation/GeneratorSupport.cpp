@@ -5,11 +5,15 @@
 
 namespace kumba {
 
-QString dataSql(const QString& data) {
+QDate dataDoPeriodo(const QString& data) {
     const QDate dia = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
     if (!dia.isValid())
         throw std::invalid_argument(("Data inválida no período: " + data).toStdString());
-    return "DATE '" + dia.toString(QStringLiteral("yyyy-MM-dd")) + "'";
+    return dia;
+}
+
+QString dataSql(const QString& data) {
+    return "DATE '" + dataDoPeriodo(data).toString(QStringLiteral("yyyy-MM-dd")) + "'";
 }
 
 QString mesSql(const QString& mes) { return QString::number(mes.toInt()); }

@@ -3,12 +3,17 @@
 // What several file generators share: the run context's period as SQL literals, and the
 // frame of a file written one record per row of one statement.
 
+#include <QDate>
 #include <QString>
 
 #include "generation/GenerationRun.h"
 #include "sicap/FieldFormatter.h"
 
 namespace kumba {
+
+// A date of the run context (dd/mm/yyyy). Throws std::invalid_argument for a text that is
+// no date.
+QDate dataDoPeriodo(const QString& data);
 
 // A date of the run context (dd/mm/yyyy) as an SQL date literal: a typed literal is
 // read once, where a date text compared with a column is converted again on every row.

@@ -94,8 +94,8 @@ class Regras {
         : remessa_(bim == "07" || bim == "08"),
           mes1_(mes1.toInt()),
           mes2_(mes2.toInt()),
-          inicio_(dia(dtini)),
-          fim_(dia(dtfim)) {}
+          inicio_(dataDoPeriodo(dtini)),
+          fim_(dataDoPeriodo(dtfim)) {}
 
     // dia: invalid when the line has no date.
     std::array<bool, 3> entradas(qint64 ie, QDate dia, int limite) const {
@@ -111,13 +111,6 @@ class Regras {
     }
 
   private:
-    static QDate dia(const QString& data) {
-        const QDate d = QDate::fromString(data, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid())
-            throw std::invalid_argument(("Data inválida no período: " + data).toStdString());
-        return d;
-    }
-
     bool remessa_;
     int mes1_;
     int mes2_;
