@@ -7,7 +7,7 @@ endfunction()
 # One executable per test suite, run by ctest with the sources' test data at hand.
 function(kumba_add_test name source)
   add_executable(${name} ${source} tests/TestSupport.cpp tests/TestSupport.h)
-  target_link_libraries(${name} PRIVATE kumba_core GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE kumba_core kumba_demo GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     KUMBA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     KUMBA_SICAPTO="$<TARGET_FILE:sicapto>")
@@ -22,7 +22,7 @@ endfunction()
 function(kumba_add_gui_test name source)
   add_executable(${name} ${source} tests/gui/GuiTestMain.cpp tests/gui/GuiTestSupport.cpp
     tests/gui/GuiTestSupport.h tests/TestSupport.cpp tests/TestSupport.h)
-  target_link_libraries(${name} PRIVATE kumba_desktop GTest::gtest)
+  target_link_libraries(${name} PRIVATE kumba_desktop kumba_demo GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     KUMBA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     KUMBA_SICAPTO="$<TARGET_FILE:sicapto>")
@@ -35,6 +35,6 @@ endfunction()
 # Benchmarks are built with the rest but never run by ctest: scripts/bench runs them.
 function(kumba_add_bench name source)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE kumba_core)
+  target_link_libraries(${name} PRIVATE kumba_core kumba_demo)
   kumba_warnings(${name})
 endfunction()

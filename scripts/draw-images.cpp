@@ -1,5 +1,5 @@
 // Draws the desktop program's pictures (banner, button glyphs, state icons, wait-window
-// background) into app/desktop/images/. Run by scripts/draw-images; the PNG files are
+// background) into desktop/images/. Run by scripts/draw-images; the PNG files are
 // kept in the repository, so the build never runs this.
 
 #include <QApplication>
@@ -123,7 +123,7 @@ void folder(QPainter& p, const QRectF& r) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("app/desktop/images");
+    g_folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("desktop/images");
     QDir().mkpath(g_folder);
 
     // Banner: a band across the top of the main window (stretched to its width).

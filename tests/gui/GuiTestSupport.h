@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/desktop/Caixas.h"
+#include "desktop/Caixas.h"
 
 namespace kumba::test {
 

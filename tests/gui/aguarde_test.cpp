@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <QProgressBar>
 
-#include "app/desktop/TfrmAguardeVista.h"
+#include "desktop/TfrmAguardeVista.h"
 
 using namespace kumba;
 

@@ -18,9 +18,9 @@
 #include <QToolButton>
 
 #include "app/Settings.h"
-#include "app/desktop/Programa.h"
-#include "app/desktop/TFrmGerador.h"
-#include "app/desktop/TfrmAppException.h"
+#include "desktop/Programa.h"
+#include "desktop/TFrmGerador.h"
+#include "desktop/TfrmAppException.h"
 #include "generation/ErrorLog.h"
 #include "generation/Generators.h"
 #include "generation/ModuleSettings.h"

@@ -11,10 +11,10 @@
 #include <stdexcept>
 
 #include "app/Settings.h"
-#include "app/desktop/Programa.h"
-#include "app/desktop/TFrmGerador.h"
-#include "app/desktop/TFrmPrincipalKUMBA.h"
-#include "app/desktop/TfrmAppException.h"
+#include "desktop/Programa.h"
+#include "desktop/TFrmGerador.h"
+#include "desktop/TFrmPrincipalKUMBA.h"
+#include "desktop/TfrmAppException.h"
 #include "generation/ErrorLog.h"
 #include "sicap/Funcoes.h"
 #include "tests/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "app/desktop/TFrmGerador.h"
+#include "desktop/TFrmGerador.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -16,11 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/desktop/Caixas.h"
-#include "app/desktop/GeradorFrontEnd.h"
-#include "app/desktop/Programa.h"
-#include "app/desktop/TfrmAguardeVista.h"
-#include "app/desktop/TfrmAppException.h"
+#include "desktop/Caixas.h"
+#include "desktop/GeradorFrontEnd.h"
+#include "desktop/Programa.h"
+#include "desktop/TfrmAguardeVista.h"
+#include "desktop/TfrmAppException.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
 #include "sicap/Funcoes.h"

@@ -2,9 +2,9 @@
 
 #include <QLocale>
 
-#include "app/desktop/Programa.h"
-#include "app/desktop/TFrmPrincipalKUMBA.h"
-#include "app/desktop/TfrmAppException.h"
+#include "desktop/Programa.h"
+#include "desktop/TFrmPrincipalKUMBA.h"
+#include "desktop/TfrmAppException.h"
 
 int main(int argc, char** argv) {
     kumba::KumbaApplication app(argc, argv);

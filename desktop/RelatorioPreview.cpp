@@ -1,4 +1,4 @@
-#include "app/desktop/RelatorioPreview.h"
+#include "desktop/RelatorioPreview.h"
 
 #include <QComboBox>
 #include <QGraphicsView>

@@ -1,8 +1,8 @@
-#include "app/desktop/GeradorFrontEnd.h"
+#include "desktop/GeradorFrontEnd.h"
 
 #include <QThread>
 
-#include "app/desktop/TFrmGerador.h"
+#include "desktop/TFrmGerador.h"
 #include "generation/ReportDocument.h"
 
 namespace kumba {

@@ -1,4 +1,4 @@
-#include "app/desktop/TFrmPrincipalKUMBA.h"
+#include "desktop/TFrmPrincipalKUMBA.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "app/desktop/Caixas.h"
-#include "app/desktop/Programa.h"
-#include "app/desktop/TFrmGerador.h"
-#include "app/desktop/TfrmAguardeVista.h"
+#include "desktop/Caixas.h"
+#include "desktop/Programa.h"
+#include "desktop/TFrmGerador.h"
+#include "desktop/TfrmAguardeVista.h"
 #include "generation/ErrorLog.h"
 #include "sicap/Funcoes.h"
 

@@ -1,4 +1,4 @@
-#include "app/desktop/Programa.h"
+#include "desktop/Programa.h"
 
 #include <QDir>
 

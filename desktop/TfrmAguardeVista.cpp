@@ -1,4 +1,4 @@
-#include "app/desktop/TfrmAguardeVista.h"
+#include "desktop/TfrmAguardeVista.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "app/desktop/TfrmAppException.h"
+#include "desktop/TfrmAppException.h"
 
 #include <QWidget>
 
 #include "app/DatabaseSession.h"
-#include "app/desktop/Caixas.h"
+#include "desktop/Caixas.h"
 #include "errors/AppException.h"
 
 static void initImages() { Q_INIT_RESOURCE(images); }

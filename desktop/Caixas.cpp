@@ -1,10 +1,10 @@
-#include "app/desktop/Caixas.h"
+#include "desktop/Caixas.h"
 
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "app/desktop/RelatorioPreview.h"
+#include "desktop/RelatorioPreview.h"
 
 namespace kumba {
 

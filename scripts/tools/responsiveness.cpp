@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "app/Settings.h"
-#include "app/desktop/Caixas.h"
-#include "app/desktop/Programa.h"
-#include "app/desktop/TFrmGerador.h"
-#include "app/desktop/TfrmAppException.h"
+#include "desktop/Caixas.h"
+#include "desktop/Programa.h"
+#include "desktop/TFrmGerador.h"
+#include "desktop/TfrmAppException.h"
 
 using namespace kumba;
 

@@ -17,13 +17,13 @@
 #include <cstdio>
 
 #include "app/Settings.h"
-#include "app/desktop/Caixas.h"
-#include "app/desktop/Programa.h"
-#include "app/desktop/RelatorioPreview.h"
-#include "app/desktop/TFrmGerador.h"
-#include "app/desktop/TFrmPrincipalKUMBA.h"
-#include "app/desktop/TfrmAguardeVista.h"
-#include "app/desktop/TfrmAppException.h"
+#include "desktop/Caixas.h"
+#include "desktop/Programa.h"
+#include "desktop/RelatorioPreview.h"
+#include "desktop/TFrmGerador.h"
+#include "desktop/TFrmPrincipalKUMBA.h"
+#include "desktop/TfrmAguardeVista.h"
+#include "desktop/TfrmAppException.h"
 #include "demo/DemoInstallation.h"
 
 using namespace kumba;
