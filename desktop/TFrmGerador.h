@@ -109,7 +109,8 @@ class TFrmGerador : public QWidget {
     GenerationResult resultado_;
     std::exception_ptr erro_;
     bool inicializada_ = false;
-    bool cancelado_ = false;
+    // Written by the window thread (Cancela&r), read by the worker before the run starts.
+    std::atomic_bool cancelado_{false};
     QElapsedTimer cancelamento_;
     qint64 latenciaCancelamento_ = -1;
 };
