@@ -284,3 +284,33 @@ CREATE TABLE RECORC_DEDUCOES (
     VALOR        NUMERIC(15,2),
     PRIMARY KEY (CODRE_REF, FICHA)
 );
+
+-- ---------------------------------------------------------------------------------------
+-- Execution files: creditors, liquidations and their vouchers, payments.
+-- Tables read by Credor, Liquidacao, ComprovanteLiquidacao, Pagamento,
+-- DepositoPagamento and PagamentoFinanceiro.
+-- ---------------------------------------------------------------------------------------
+
+-- ---------------------------------------------------------------------------------------
+-- Accounting files: revenue and expense balances, accounting movements.
+-- Tables read by BalanceteReceita, BalanceteDespesa and MovimentoContabil (and the
+-- posting-number sequence MovimentoContabil draws from).
+-- ---------------------------------------------------------------------------------------
+
+-- ---------------------------------------------------------------------------------------
+-- Treasury, fixed assets and extra-budget files.
+-- Tables read by ContaDisponibilidade, BemAtivoImobilizado, RecDespExtraOrcamentarias
+-- and Transferencias.
+-- ---------------------------------------------------------------------------------------
+
+-- ---------------------------------------------------------------------------------------
+-- Planning files: budget laws and their changes, multi-year plan, annual budget.
+-- Tables read by LeisOrcamentarias, AlteracoesLeis, DecretoAlteracaoOrcamentaria, PPA,
+-- LOAReceita and LOADespesa.
+-- ---------------------------------------------------------------------------------------
+
+-- ---------------------------------------------------------------------------------------
+-- Parameter tables the maintenance windows keep: resource-link catalogue, groups and
+-- subgroups, publications, and the court codes of units, bank accounts and extra-budget
+-- kinds.
+-- ---------------------------------------------------------------------------------------
