@@ -156,7 +156,7 @@ Outcome runGerar(const QStringList& args) {
         run.emplace(session, log, frontEnd);
         GenerationResult result;
         {
-            CancelOnSignals cancelOnSignals(run->CANCELA_GERACAO);
+            CancelOnSignals cancelOnSignals(run->cancelFlag());
             result = run->gerar({options->referencia, options->entidade, options->destino});
         }
         frontEnd.clearProgress();
@@ -180,7 +180,7 @@ Outcome runGerar(const QStringList& args) {
         frontEnd.clearProgress();
         // The files the run completed stay; its log was saved and, when something was
         // logged, shown. Then the error, as the application handler shows it.
-        if (!options->pdf.isEmpty() && run && run->ErroGeral) log.report().writePdf(options->pdf);
+        if (!options->pdf.isEmpty() && run && run->erroGeral()) log.report().writePdf(options->pdf);
         printError(describeError(error));
         return Outcome::Failed;
     }

@@ -38,9 +38,9 @@ bool GenerationRun::gateFailed(int gate, const RunMessage& message) {
 }
 
 bool GenerationRun::runGates() {
-    const QByteArray ano = sqlText(Ano);
-    const QByteArray entidade = sqlText(Entidade);
-    const bool periodo = Bim != "00";  // gates 5, 6 and 8 need a period
+    const QByteArray ano = sqlText(context_.Ano);
+    const QByteArray entidade = sqlText(context_.Entidade);
+    const bool periodo = context_.Bim != "00";  // gates 5, 6 and 8 need a period
 
     struct Gate {
         int number;
@@ -62,7 +62,7 @@ bool GenerationRun::runGates() {
                          "SELECT P.TIPO FROM CONPLA_TCE P WHERE P.BALCO LIKE '43391090000000000'")
                      .toText()
                      .trimmed();
-             const bool before2016 = Ano < QStringLiteral("2016");
+             const bool before2016 = context_.Ano < QStringLiteral("2016");
              const bool outdated =
                  before2016 ? (tot > 0 || tipo == "A") : (tot == 0 || tipo != "A");
              if (!outdated) return true;
@@ -111,10 +111,10 @@ bool GenerationRun::runGates() {
                  MessageIcon::Error, true};
              if (codes.isEmpty()) return gateFailed(3, message);
              codes.first();
-             CODIGO_ORGAO_RECEITA = codes.value("EMPRESA").toString();
-             CODIGO_UNIDADE_RECEITA = codes.value("UNIDADE").toString();
-             if (CODIGO_ORGAO_RECEITA.trimmed().isEmpty() ||
-                 CODIGO_UNIDADE_RECEITA.trimmed().isEmpty())
+             context_.CODIGO_ORGAO_RECEITA = codes.value("EMPRESA").toString();
+             context_.CODIGO_UNIDADE_RECEITA = codes.value("UNIDADE").toString();
+             if (context_.CODIGO_ORGAO_RECEITA.trimmed().isEmpty() ||
+                 context_.CODIGO_UNIDADE_RECEITA.trimmed().isEmpty())
                  return gateFailed(3, message);
              return true;
          }},
@@ -137,7 +137,8 @@ bool GenerationRun::runGates() {
                  "SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
                  "RP.ORDPG=ORDPAG.ORDPG WHERE ID "
                  "IS NULL AND ORDPAG.COMP='S' AND EXTRACT(MONTH FROM ORDPAG.DTPAG) <= '" +
-                 sqlText(Mes2) + "' " + "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)='" + ano + "'");
+                 sqlText(context_.Mes2) + "' " + "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)='" + ano +
+                 "'");
              if (!payments.isEmpty())
                  showMessage(kComProblemas,
                              "Foram encontrados alguns pagamentos sem especificação do empenho!" +
@@ -152,7 +153,8 @@ bool GenerationRun::runGates() {
          [&] {
              // The diary must agree with the budget modules: warnings only. The expense
              // check runs only when the revenue check found a difference.
-             if (!verificaReceitas(dtini, dtfim)) verificaDespesas(dtini, dtfim);
+             if (!verificaReceitas(context_.dtini, context_.dtfim))
+                 verificaDespesas(context_.dtini, context_.dtfim);
              return true;
          }},
         {7, true,
@@ -195,7 +197,7 @@ bool GenerationRun::runGates() {
              const std::int64_t months =
                  session_
                      .scalar("SELECT COUNT(*) AS MES FROM CONPLA_TCE_MES A WHERE A.UG = " +
-                             entidade + " AND A.MES = " + sqlText(Mes2))
+                             entidade + " AND A.MES = " + sqlText(context_.Mes2))
                      .toInt();
              if (months != 0) return true;
              return gateFailed(
@@ -208,7 +210,7 @@ bool GenerationRun::runGates() {
                           "Bimestre no Módulo Diário/Razão!"),
                   MessageIcon::Error, true});
          }},
-        {9, Bim == "07",
+        {9, context_.Bim == "07",
          [&] {
              // The year must have been closed.
              const std::int64_t closing =
@@ -223,7 +225,7 @@ bool GenerationRun::runGates() {
                          kFinalize,
                      MessageIcon::Error, true});
          }},
-        {10, Bim == "08",
+        {10, context_.Bim == "08",
          [&] {
              // ... for every entity of the budget.
              const RecordSet entities = session_.query("select distinct empresa from desdis");
@@ -276,7 +278,7 @@ bool GenerationRun::runGates() {
 bool GenerationRun::verificaReceitas(const QString& first, const QString& last) {
     const QByteArray from = dataSql(first).toLatin1();
     const QByteArray to = dataSql(last).toLatin1();
-    const QByteArray entidade = QByteArray::number(Entidade.toLongLong());
+    const QByteArray entidade = QByteArray::number(context_.Entidade.toLongLong());
     const double budget = ARREDONDA(
         2,
         session_
@@ -315,7 +317,7 @@ bool GenerationRun::verificaReceitas(const QString& first, const QString& last) 
 bool GenerationRun::verificaDespesas(const QString& first, const QString& last) {
     const QByteArray from = dataSql(first).toLatin1();
     const QByteArray to = dataSql(last).toLatin1();
-    const QByteArray entidade = QByteArray::number(Entidade.toLongLong());
+    const QByteArray entidade = QByteArray::number(context_.Entidade.toLongLong());
     const double budget = ARREDONDA(
         2, session_
                .scalar("SELECT SUM(DESPES.VADEM)TOTAL FROM DESPES INNER JOIN DESDIS ON "
@@ -350,9 +352,9 @@ bool GenerationRun::verificaDespesas(const QString& first, const QString& last) 
 }
 
 void GenerationRun::ACERTA_ERRO() {
-    const std::vector<FieldValue> key{FieldValue::integer(Entidade.toLongLong())};
+    const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
     std::optional<QDate> lock;
-    if (!Entidade.isEmpty()) {
+    if (!context_.Entidade.isEmpty()) {
         RecordSet CdsEntidade = session_.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
         if (!CdsEntidade.isEmpty()) {
             CdsEntidade.first();
@@ -365,7 +367,7 @@ void GenerationRun::ACERTA_ERRO() {
     }
     // The diary lock comes back whatever happens to the repair.
     auto restoreLock = [&] {
-        if (!Entidade.isEmpty() && lock)
+        if (!context_.Entidade.isEmpty() && lock)
             session_.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
                              {FieldValue::date(*lock), key[0]});
     };
@@ -384,8 +386,8 @@ void GenerationRun::ACERTA_ERRO() {
 }
 
 void GenerationRun::TRAVA_DIARIO(const QDate& DATA) {
-    if (Entidade.isEmpty()) return;
-    const std::vector<FieldValue> key{FieldValue::integer(Entidade.toLongLong())};
+    if (context_.Entidade.isEmpty()) return;
+    const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
     RecordSet CdsEntidade = session_.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
     if (CdsEntidade.isEmpty()) return;
     CdsEntidade.first();

@@ -29,19 +29,20 @@ namespace kumba {
 // BemAtivoImobilizado, Empenhos, Liquidacao, Pagamento. Last, every reference: InfoRemessa.
 const std::vector<GeneratorStep>& generatorTable() {
     static const std::vector<GeneratorStep> table{
-        {"Orgao", Orgao, kTodas, Fase::Cadastro},
-        {"Unidade", Unidade, kTodas, Fase::Cadastro},
-        {"Funcao", Funcao, kTodas, Fase::Cadastro},
-        {"SubFuncao", SubFuncao, kTodas, Fase::Cadastro},
-        {"Programa", Programa, kTodas, Fase::Cadastro},
-        {"ProjAtiv", ProjAtiv, kTodas, Fase::Cadastro},
-        {"ContaReceita", ContaReceita, kTodas, Fase::Cadastro},
-        {"BalanceteVerificacao", BalanceteVerificacao, kMenos00, Fase::Periodo},
-        {"Receita", Receita, kBimestres, Fase::Periodo},
-        {"Empenhos", Empenhos, kMenos00, Fase::Periodo},
-        {"InfoRemessa", InfoRemessa, kTodas, Fase::Periodo},
+        {Orgao(), kTodas, Fase::Cadastro},        {Unidade(), kTodas, Fase::Cadastro},
+        {Funcao(), kTodas, Fase::Cadastro},       {SubFuncao(), kTodas, Fase::Cadastro},
+        {Programa(), kTodas, Fase::Cadastro},     {ProjAtiv(), kTodas, Fase::Cadastro},
+        {ContaReceita(), kTodas, Fase::Cadastro}, {BalanceteVerificacao(), kMenos00, Fase::Periodo},
+        {Receita(), kBimestres, Fase::Periodo},   {Empenhos(), kMenos00, Fase::Periodo},
+        {InfoRemessa(), kTodas, Fase::Periodo},
     };
     return table;
+}
+
+const FileGenerator* findGenerator(QByteArrayView operation) {
+    for (const GeneratorStep& step : generatorTable())
+        if (operation == step.generator.operation) return &step.generator;
+    return nullptr;
 }
 
 bool runsFor(const GeneratorStep& step, const QString& bim) {

@@ -17,14 +17,6 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 constexpr char kHeader[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Sicap>\r\n";
 constexpr char kFooter[] = "</Sicap>\r\n";
 
-// The realised-revenue file leaves out the rows whose twelve monthly amounts are all
-// "0.00": the court does not want revenue accounts that collected nothing.
-constexpr const char* kMonthFields[] = {
-    "realizadaJaneiro",  "realizadaFevereiro", "realizadaMarco",    "realizadaAbril",
-    "realizadaMaio",     "realizadaJunho",     "realizadaJulho",    "realizadaAgosto",
-    "realizadaSetembro", "realizadaOutubro",   "realizadaNovembro", "realizadaDezembro",
-};
-
 QString withSeparator(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\')) folder += u'/';
     return folder;
@@ -211,23 +203,20 @@ bool SicapXmlWriter::prepare(const SicapLayout& layout) {
     if (layout_ == &layout) return true;
     const std::size_t count = layout.fields.size();
     tags_.assign(count, {});
-    monthFields_.clear();
+    amountFields_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const SicapField& field = layout.fields[i];
         const QByteArray& label = field.label.isEmpty() ? field.name : field.label;
         tags_[i].open = "<" + label + ">";
         tags_[i].close = "</" + label + ">\r\n";
-        // An empty contract date is left out of the commitment file rather than written empty.
-        tags_[i].omitWhenEmpty = element_ == u"Empenho" && label == "dataContrato";
+        tags_[i].omitWhenEmpty = field.omitWhenEmpty;
     }
-    if (element_ == u"Receita") {
-        for (const char* name : kMonthFields) {
-            const int index = layout.fieldIndex(name);
-            if (index < 0)
-                return fail(QStringLiteral("o campo \"%1\" não faz parte do registro.")
-                                .arg(QLatin1StringView(name)));
-            monthFields_.push_back(index);
-        }
+    for (const QByteArray& name : layout.keepOnlyWithAmount) {
+        const int index = layout.fieldIndex(name);
+        if (index < 0)
+            return fail(QStringLiteral("o campo \"%1\" não faz parte do registro.")
+                            .arg(QString::fromLatin1(name)));
+        amountFields_.push_back(index);
     }
     layout_ = &layout;
     return true;
@@ -238,9 +227,9 @@ bool SicapXmlWriter::write(const SicapRecord& record) {
     if (stopIfCancelled()) return false;
     if (!prepare(record.layout())) return false;
 
-    if (!monthFields_.empty()) {
+    if (!amountFields_.empty()) {
         bool anyAmount = false;
-        for (int field : monthFields_)
+        for (int field : amountFields_)
             if (record.value(field) != "0.00") {
                 anyAmount = true;
                 break;

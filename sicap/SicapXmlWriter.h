@@ -42,7 +42,8 @@ class SicapXmlWriter {
     // header lines. False when the run is cancelled (nothing is written) or the file
     // cannot be created.
     bool open();
-    // Writes one record; records the realised-revenue filter leaves out are skipped.
+    // Writes one record; a record whose layout keeps only records with an amount, and
+    // whose amounts are all "0.00", is skipped.
     // Opens the file when open() was not called. False once cancelled or failed.
     bool write(const SicapRecord& record);
     // Ends the file and gives it its final name. Cancelled or Failed when the write
@@ -53,9 +54,9 @@ class SicapXmlWriter {
 
   private:
     struct FieldTags {
-        QByteArray open;             // "<label>"
-        QByteArray close;            // "</label>\r\n"
-        bool omitWhenEmpty = false;  // Empenho's dataContrato
+        QByteArray open;   // "<label>"
+        QByteArray close;  // "</label>\r\n"
+        bool omitWhenEmpty = false;
     };
 
     bool fail(const QString& error);
@@ -91,7 +92,7 @@ class SicapXmlWriter {
     // Tags of the layout last written, so each record costs no more than its values.
     const SicapLayout* layout_ = nullptr;
     std::vector<FieldTags> tags_;
-    std::vector<int> monthFields_;  // Receita's twelve realised amounts
+    std::vector<int> amountFields_;  // a record is written when one of these is not "0.00"
 };
 
 // Writes a whole record set at once. fileName is in-out: it returns without ".xml"/".XML"

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/Firebird.h"
+#include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 #include "tests/GenerationFixture.h"
 
@@ -26,8 +27,10 @@ class GatesTest : public GenerationFixture {
     // The checks are what is tested: one generator that only notes it was called.
     void useRecordingGenerator() {
         generated = false;
-        run->setGenerators(
-            {{"Nota", [this](GenerationRun&) { generated = true; }, kTodas, Fase::Periodo}});
+        FileGenerator nota{"Nota", "Nota.xml"};
+        nota.layout = sicapLayout("InfoRemessa.xml");
+        nota.produce = [this](SicapFile&) { generated = true; };
+        run->setGenerators({{nota, kTodas, Fase::Periodo}});
     }
     QDate lockOf(int entity) {
         return session
@@ -557,7 +560,7 @@ TEST_F(GatesTest, TheLockComesBackWhenTheRepairFails) {
     EXPECT_FALSE(generated);
 
     // Called on its own as well.
-    run->Entidade = "1";
+    run->mutableContext().Entidade = "1";
     EXPECT_THROW(run->ACERTA_ERRO(), fb::Error);
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
 }
@@ -573,7 +576,7 @@ TEST_F(GatesTest, TheDiaryLockNeverMovesBack) {
         {"2017-02-28", QDate(2017, 2, 28), QDate(2017, 2, 28)},
         {"2017-06-30", QDate(2017, 2, 28), QDate(2017, 6, 30)},
     };
-    run->Entidade = "1";
+    run->mutableContext().Entidade = "1";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "sem trava");
         exec(
@@ -583,7 +586,7 @@ TEST_F(GatesTest, TheDiaryLockNeverMovesBack) {
         EXPECT_EQ(lockOf(1), c.expected);
         EXPECT_FALSE(lockOf(2).isValid());
     }
-    run->Entidade = "";
+    run->mutableContext().Entidade = "";
     exec("UPDATE TABEMPRESA SET TRAVADIARIO = NULL");
     run->TRAVA_DIARIO(QDate(2017, 12, 31));
     EXPECT_FALSE(lockOf(1).isValid());
@@ -601,6 +604,6 @@ TEST_F(GatesTest, ARunLocksTheDiaryAtTheEndOfItsPeriodButTheBudgetHasNoPeriod) {
 
 TEST_F(GatesTest, TheOrganAndUnitOfTheRevenueComeFromTheEntity) {
     EXPECT_EQ(gerar("01").kind, GenerationResult::Kind::Generated);
-    EXPECT_EQ(run->CODIGO_ORGAO_RECEITA, "1");
-    EXPECT_EQ(run->CODIGO_UNIDADE_RECEITA, "0100");
+    EXPECT_EQ(run->context().CODIGO_ORGAO_RECEITA, "1");
+    EXPECT_EQ(run->context().CODIGO_UNIDADE_RECEITA, "0100");
 }
