@@ -5,63 +5,13 @@
 
 #include <QByteArray>
 
-#include "records/SicapLayout.h"
+#include "records/LayoutFields.h"
 
 namespace kumba {
 
 namespace {
 
-// One field of a layout, declared once: its element, its record-set type and size, and the
-// shape of its value. The helpers below name the usual shapes; label() and
-// omitWhenEmpty() set the rest.
-struct Field {
-    SicapField field;
-
-    Field& label(const char* element) {
-        field.label = element;
-        return *this;
-    }
-    // The value's width when it differs from the record-set size.
-    Field& width(int w) {
-        field.width = w;
-        return *this;
-    }
-    Field& omitWhenEmpty() {
-        field.omitWhenEmpty = true;
-        return *this;
-    }
-    operator SicapField() const { return field; }  // NOLINT: a layout lists Fields
-};
-
-Field make(const char* name, SicapFieldType type, int size, char format, int width) {
-    return {{name, name, type, size, format, width, false}};
-}
-// Digits only ("I"): leading zeros dropped up to ten digits, padded to `size`.
-Field digits(const char* name, int size) {
-    return make(name, SicapFieldType::Text, size, 'I', size);
-}
-// Text ("S"): cut to `size`, accents and symbols removed.
-Field chars(const char* name, int size) {
-    return make(name, SicapFieldType::Text, size, 'S', size);
-}
-// An amount ("V"): two decimals and "." as the decimal point.
-Field amount(const char* name, int size = 15) {
-    return make(name, SicapFieldType::Text, size, 'V', 2);
-}
-// A date ("D"): dd/mm/yyyy in, yyyy-mm-dd out.
-Field date(const char* name) { return make(name, SicapFieldType::Text, 10, 'D', 10); }
-// An integer field of the record set, written as digits ("I" of `width`).
-Field integer(const char* name, int width) {
-    return make(name, SicapFieldType::Integer, 0, 'I', width);
-}
-
-// The three fields nearly every record begins with; `bimestre` and `exercicio` the
-// frame fills from the run.
-Field unidadeGestora() { return digits("idUnidadeGestora", 14); }
-Field bimestre() { return digits("bimestre", 1); }
-Field bimestreInteger() { return integer("bimestre", 1); }
-Field exercicio() { return digits("exercicio", 4); }
-Field exercicioText() { return chars("exercicio", 4); }
+using namespace layout;
 
 std::vector<SicapLayout> makeLayouts() {
     std::vector<SicapLayout> layouts;
@@ -165,6 +115,11 @@ std::vector<SicapLayout> makeLayouts() {
     layouts.push_back({"InfoRemessa.xml",
                        {unidadeGestora(), bimestreInteger(), exercicio(), date("dataInicio"),
                         date("dataFim"), date("dataGeracao"), digits("sistema", 2)}});
+    // Each family's further files (records/*Layouts.cpp).
+    addExecutionLayouts(layouts);
+    addAccountingLayouts(layouts);
+    addTreasuryLayouts(layouts);
+    addPlanningLayouts(layouts);
     return layouts;
 }
 
