@@ -162,4 +162,37 @@ bool DatabaseSession::interruptRead() {
     return !writing_ && attachment_.cancelOperation();
 }
 
+ChangeTransaction::ChangeTransaction(DatabaseSession& session)
+    : session_(session), transaction_(session.attachment()) {}
+
+ChangeTransaction::~ChangeTransaction() = default;  // fb::Transaction rolls back if active
+
+std::int64_t ChangeTransaction::execute(const QByteArray& sql,
+                                        const std::vector<FieldValue>& parameters) {
+    if (session_.observer_) session_.observer_({StatementCall::Kind::Change, sql, parameters});
+    fb::Statement statement(transaction_, sql);
+    bindAll(statement, parameters);
+    return statement.execute();
+}
+
+RecordSet ChangeTransaction::query(const QByteArray& sql,
+                                   const std::vector<FieldValue>& parameters) {
+    if (session_.observer_) session_.observer_({StatementCall::Kind::Rows, sql, parameters});
+    fb::Statement statement(transaction_, sql);
+    bindAll(statement, parameters);
+    statement.open();
+    return RecordSet::fromCursor(statement);
+}
+
+FieldValue ChangeTransaction::scalar(const QByteArray& sql,
+                                     const std::vector<FieldValue>& parameters) {
+    if (session_.observer_) session_.observer_({StatementCall::Kind::FirstRow, sql, parameters});
+    fb::Statement statement(transaction_, sql);
+    bindAll(statement, parameters);
+    statement.open();
+    return statement.fetch() ? statement.value(0) : FieldValue();
+}
+
+void ChangeTransaction::commit() { transaction_.commit(); }
+
 }  // namespace kumba

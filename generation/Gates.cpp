@@ -352,37 +352,32 @@ bool GenerationRun::verificaDespesas(const QString& first, const QString& last) 
 }
 
 void GenerationRun::ACERTA_ERRO() {
+    // The lock's lifting, the repairs and the lock's restoring are one transaction: a
+    // failure, a cancel or a kill at any moment leaves the database exactly as it was.
+    ChangeTransaction changes(session_);
     const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
     std::optional<QDate> lock;
     if (!context_.Entidade.isEmpty()) {
-        RecordSet CdsEntidade = session_.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
+        RecordSet CdsEntidade = changes.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
         if (!CdsEntidade.isEmpty()) {
             CdsEntidade.first();
             const QDate date = CdsEntidade.value("TRAVADIARIO").toDate();
             if (date.isValid()) {
                 lock = date;
-                session_.execute("UPDATE TABEMPRESA SET TRAVADIARIO = NULL WHERE EMPRESA = ?", key);
+                changes.execute("UPDATE TABEMPRESA SET TRAVADIARIO = NULL WHERE EMPRESA = ?", key);
             }
         }
     }
-    // The diary lock comes back whatever happens to the repair.
-    auto restoreLock = [&] {
-        if (!context_.Entidade.isEmpty() && lock)
-            session_.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
-                             {FieldValue::date(*lock), key[0]});
-    };
-    try {
-        session_.execute(
-            "UPDATE CONPLA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
-        session_.execute(
-            "UPDATE DESCON SET BALCO_TCE = '11111021000000000' where BALCO = '111110210000000000'");
-        session_.execute(
-            "UPDATE CONDIA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
-    } catch (...) {
-        restoreLock();
-        throw;
-    }
-    restoreLock();
+    changes.execute(
+        "UPDATE CONPLA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
+    changes.execute(
+        "UPDATE DESCON SET BALCO_TCE = '11111021000000000' where BALCO = '111110210000000000'");
+    changes.execute(
+        "UPDATE CONDIA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
+    if (lock)
+        changes.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
+                        {FieldValue::date(*lock), key[0]});
+    changes.commit();
 }
 
 void GenerationRun::TRAVA_DIARIO(const QDate& DATA) {
