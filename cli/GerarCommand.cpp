@@ -167,8 +167,8 @@ Outcome runGerar(const QStringList& args) {
         }
         if (!options->pdf.isEmpty()) {
             if (result.erroGeral) {
-                const QString problem = log.report().writePdf(options->pdf);
-                if (!problem.isEmpty()) err() << problem << Qt::endl;
+                const Result written = log.report().writePdf(options->pdf);
+                if (!written) err() << written.error << Qt::endl;
             } else {
                 err() << "Não há registros de Log: o PDF não foi gerado." << Qt::endl;
             }

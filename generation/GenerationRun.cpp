@@ -236,8 +236,8 @@ void GenerationRun::endOfRun(bool interruptedByError) {
     const QString logPath = ErrorLog::filePath();
     if (QFileInfo::exists(logPath)) QFile::remove(logPath);
     if (log_.exists()) {
-        const QString problem = log_.save(logPath);
-        if (!problem.isEmpty()) showMessage("Erro", problem, MessageIcon::Error);
+        const Result saved = log_.save(logPath);
+        if (!saved) showMessage("Erro", saved.error, MessageIcon::Error);
     }
 
     if (ErroGeral) {
@@ -360,7 +360,7 @@ bool GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint6
     if (CANCELA_GERACAO) return false;
 
     if (!debugFolder_.isEmpty() && QDir().mkpath(debugFolder_)) {
-        const DataPacketResult copy =
+        const Result copy =
             saveDataPacket(Cds.toRecordSet(), debugFolder_ + "/" + arquivo);
         Q_UNUSED(copy)  // a debug copy that cannot be written does not concern the run
     }

@@ -247,7 +247,7 @@ TEST_F(GenerationRunTest, TheLogIsSavedAfterEveryRunOnceItExistsInTheSession) {
     gerar("02");
     ASSERT_TRUE(QFileInfo::exists(logFile()));
     ErrorLog saved;
-    ASSERT_EQ(saved.load(logFile()), QString());
+    ASSERT_TRUE(saved.load(logFile()).ok);
     ASSERT_EQ(saved.count(), 3);
     const RecordSet& rows = *saved.recordsIfAny();
     const char* expected[3][3] = {{"A.xml", "Impeditivo", "Problema E de A.xml"},
@@ -265,7 +265,7 @@ TEST_F(GenerationRunTest, TheLogIsSavedAfterEveryRunOnceItExistsInTheSession) {
     ui.clear();
     gerar("02");
     ASSERT_TRUE(QFileInfo::exists(logFile()));
-    ASSERT_EQ(saved.load(logFile()), QString());
+    ASSERT_TRUE(saved.load(logFile()).ok);
     EXPECT_EQ(saved.count(), 0);
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
 }
