@@ -157,6 +157,18 @@ class GenerationRun {
     GenerationResult refuse(GenerationResult::Refusal refusal, const QString& text);
     // Runs the gates in their order; false when one stopped the run (gate_ tells which).
     bool runGates();
+    // The gates, one function each, in their order; false: the gate stopped the run.
+    bool checkPlanRevision();
+    bool repairLevelCodes();
+    bool checkRevenueOrganUnit();
+    bool checkAuxiliaryRevenueFile();
+    bool warnPaymentsWithoutApportionment();
+    bool warnDiaryDisagreement();
+    bool checkResourceLinks();
+    bool checkTrialBalanceComputed();
+    bool checkYearClosed();
+    bool checkYearClosedForEveryEntity();
+    bool checkRevenueBreakdown();
     bool gateFailed(int gate, const RunMessage& message);
     void showMessage(const QString& title, const QString& text, MessageIcon icon,
                      bool stopsRun = false);
