@@ -137,6 +137,16 @@ Outcome runGerar(const QStringList& args) {
                        "\". Informe o número da entidade, somente com dígitos.");
     if (!options->pdf.isEmpty() && !canWritePdf())
         return refused("Não é possível gerar PDF nesta sessão.");
+    // Where the run writes is checked with the arguments, before anything is touched: a
+    // folder found unwritable only after the gates and fix-ups would leave them done.
+    if (!options->pdf.isEmpty()) {
+        const QFileInfo pdf(options->pdf);
+        const QFileInfo pdfFolder(pdf.absolutePath());
+        if (!pdfFolder.isDir())
+            return refused("A pasta do arquivo PDF não existe: " + pdfFolder.filePath());
+        if (pdf.isDir() || !pdfFolder.isWritable() || (pdf.exists() && !pdf.isWritable()))
+            return refused("Não é possível gravar o arquivo PDF: " + pdf.filePath());
+    }
 
     DatabaseSession session;
     ErrorLog log;
@@ -172,6 +182,10 @@ Outcome runGerar(const QStringList& args) {
             } else {
                 err() << "Não há registros de Log: o PDF não foi gerado." << Qt::endl;
             }
+        }
+        if (!result.logProblem.isEmpty()) {
+            err() << result.logProblem << Qt::endl;
+            return Outcome::Failed;
         }
         if (!result.erroGeral) return Outcome::Success;
         return result.erroTipoGeral == "I" ? Outcome::GeneratedWithWarnings

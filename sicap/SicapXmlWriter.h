@@ -11,6 +11,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "records/SicapLayout.h"
@@ -20,6 +21,18 @@ namespace kumba {
 class RecordSet;
 
 enum class WriteStatus { Written, Cancelled, Failed };
+
+// A SICAP file that could not be written (the writer's message, for the user), when a run
+// stops on it.
+class FileWriteError : public std::runtime_error {
+  public:
+    explicit FileWriteError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+  private:
+    QString message_;
+};
 
 struct WriteResult {
     WriteStatus status = WriteStatus::Failed;
