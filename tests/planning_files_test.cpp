@@ -497,6 +497,9 @@ class PlanningRevenue : public Planning {
         conta("1300.00.00.00.00.00.00.00", "PATRIMONIAL", "S", 2, nullptr, "S");
         conta("1700.00.00.00.00.00.00.00", "TRANSFERENCIAS", "S", 2, nullptr, "S");
         conta("1721.01.02.00.00.00.00.00", "FPM", "A", 6, nullptr, "S");
+        // Imported under a code of its own: published under the FPM's code, once.
+        conta("1721.01.02.01.00.00.00.00", "FPM CONVENIO", "A", 7, "1721.01.02.00.00.00.00.00",
+              "S");
         // Forecast for nothing.
         conta("1721.01.05.00.00.00.00.00", "ITR", "A", 6, nullptr, "S");
         conta("9000.01.00.00.00.00.00.00", "EM TRANSITO", "A", 5, nullptr, "S");

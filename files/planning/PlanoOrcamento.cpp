@@ -140,15 +140,15 @@ void loaReceita(SicapFile& file) {
     const QByteArray unidade = toWindows1252(run.CODIGO_UNIDADE_RECEITA);
     const QByteArray ano = toWindows1252(run.Ano);
 
-    // The records are written ordered by the court code; a deduction updates the record
-    // of its code when the forecast already has one.
+    // The records, one per court code, are written ordered by it; a deduction updates the
+    // record of its code when the forecast already has one.
     std::vector<SicapRecord> registros;
-    QHash<QByteArray, std::size_t> porCodigo;  // the first record of each code
+    QHash<QByteArray, std::size_t> porCodigo;
     auto novo = [&](const QByteArray& codigo) -> SicapRecord& {
         registros.emplace_back(layout);
         SicapRecord& r = registros.back();
         r.set(fId, codigo);
-        if (!porCodigo.contains(r.value(fId))) porCodigo.insert(r.value(fId), registros.size() - 1);
+        porCodigo.insert(r.value(fId), registros.size() - 1);
         r.set("exercicio", ano);
         r.set("idOrgao", orgao);
         r.set("ididUnidadeOrcamentaria", unidade);
@@ -170,7 +170,10 @@ void loaReceita(SicapFile& file) {
             // A synthetic account without an analytic one under it is not the court's.
             if (!(tipo == "S" && !mapeamento.TEM_ANALITICA(codigo, q.text(cNivel)))) {
                 const std::int64_t valor = centavos(q.value(cValor));
-                if (valor != 0) {
+                // An account kept under a code of its own is published under its origin's
+                // code, which another row of the chart may already give at this level or
+                // an earlier one: the court takes one record per code, the first.
+                if (valor != 0 && !porCodigo.contains(layout.shape(fId, codigo))) {
                     SicapRecord& r = novo(codigo);
                     r.set("idUnidadeGestora", q.text(cCgc));
                     r.set("idRecursoVinculado", tipo == "A" ? q.text(cVinculo) : "000000000");
