@@ -233,7 +233,7 @@ void fiscalTargets(DemoContext& context) {
         metas.setValue("VCRRA", cents(m.valor));
         metas.post();
     }
-    const DataPacketResult saved = saveDataPacket(metas, context.dataFolder + kArquivoMetasFiscais);
+    const Result saved = saveDataPacket(metas, context.dataFolder + kArquivoMetasFiscais);
     if (!saved.ok) throw std::runtime_error(saved.error.toStdString());
 }
 

@@ -35,7 +35,7 @@ QHash<QByteArray, QByteArray> metasDoArquivo() {
     const QString caminho = findFileNoCase(localPath(PASTA_SISTEMA("D")), kArquivoMetasFiscais);
     if (!QFileInfo(caminho).isFile()) return metas;
     RecordSet arquivo;
-    const DataPacketResult lido = loadDataPacket(caminho, arquivo);
+    const Result lido = loadDataPacket(caminho, arquivo);
     if (!lido.ok)
         throw std::runtime_error(
             ("Não foi possível ler o arquivo de metas fiscais " + caminho + ": " + lido.error)
