@@ -38,6 +38,8 @@ struct WriteResult {
     WriteStatus status = WriteStatus::Failed;
     QString message;     // for Failed: the message shown to the user
     qint64 records = 0;  // records written
+    // Control characters replaced by spaces (XML 1.0 does not allow them in a value).
+    qint64 replacedCharacters = 0;
 };
 
 class SicapXmlWriter {
@@ -91,6 +93,7 @@ class SicapXmlWriter {
     std::unique_ptr<QFile> file_;
     QByteArray buffer_;
     qint64 written_ = 0;
+    qint64 replaced_ = 0;
     WriteStatus state_ = WriteStatus::Written;
     QString message_;
     bool opened_ = false;
