@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/DatabaseSession.h"
+#include "app/Settings.h"
 #include "cli/Commands.h"
 #include "cli/TerminalFrontEnd.h"
 #include "generation/ErrorLog.h"
@@ -147,6 +148,9 @@ Outcome runGerar(const QStringList& args) {
         if (pdf.isDir() || !pdfFolder.isWritable() || (pdf.exists() && !pdf.isWritable()))
             return refused("Não é possível gravar o arquivo PDF: " + pdf.filePath());
     }
+
+    // The settings name the database: a missing, huge or yearless ZEFRA.INI is refused.
+    if (const Result settings = checkSuiteSettings(); !settings) return refused(settings.error);
 
     DatabaseSession session;
     ErrorLog log;

@@ -99,6 +99,16 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     // 3. Reference, year and entity.
     context_.Ano =
         QString::fromLatin1(session_.scalar("SELECT MEXER FROM CADCLI").toText().trimmed());
+    {
+        // The database of another year than the settings name is most likely a mistake.
+        const QString settingsYear = suiteSettings().read("ZEFRA", "Ano").trimmed();
+        if (!settingsYear.isEmpty() && !context_.Ano.isEmpty() && settingsYear != context_.Ano)
+            showMessage("Atenção",
+                        "O exercício da base de dados (" + context_.Ano +
+                            ") é diferente do ano do ZEFRA.INI (" + settingsYear +
+                            "). Confira se a base de dados aberta é a do exercício desejado.",
+                        MessageIcon::Warning);
+    }
     context_.Bim = reference.left(2);
     context_.Entidade = entity;
 

@@ -253,6 +253,13 @@ TEST_F(GerarCommand, WhereTheRunWritesIsCheckedBeforeAnythingIsTouched) {
     if (!logBefore.isEmpty()) {
         EXPECT_EQ(readFile(demo->path("inst/LOG_TCEAL.XML")), logBefore);
     }
+    // A program folder without settings is refused as well.
+    QDir().mkpath(demo->path("sem-ini"));
+    const RunResult noSettings =
+        runSicapto({"--home", demo->path("sem-ini"), "gerar", "-r", "01", "-e", "1", "-d", saida});
+    EXPECT_EQ(noSettings.exitCode, 3);
+    EXPECT_TRUE(text(noSettings.err).contains(QString::fromUtf8("ZEFRA.INI não encontrado")))
+        << noSettings.err.toStdString();
 }
 
 TEST_F(GerarCommand, AFileThatCannotBeWrittenOrALogThatCannotBeReplacedIsAnError) {
