@@ -8,6 +8,7 @@
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
 #include "cli/Commands.h"
+#include "cli/SignalWatcher.h"
 #include "cli/TerminalFrontEnd.h"
 #include "generation/ErrorLog.h"
 #include "generation/GenerationRun.h"
@@ -20,40 +21,6 @@ namespace {
 const QString kUsage = QStringLiteral(
     "Uso: sicapto gerar --referencia REF --entidade N --destino PASTA [--pdf ARQUIVO]\n"
     "     (-r REF -e N -d PASTA); REF de 00 a 08, N o número da entidade (TABEMPRESA).");
-
-// The flag of the run in progress, for the signal handler. An atomic_bool that is always
-// lock free is safe to set from a handler.
-std::atomic<std::atomic_bool*> g_cancel{nullptr};
-static_assert(std::atomic_bool::is_always_lock_free);
-
-extern "C" void cancelRun(int) {
-    if (std::atomic_bool* flag = g_cancel.load()) flag->store(true);
-}
-
-// SIGINT and SIGTERM cancel the run while it is installed; the previous handlers return
-// afterwards.
-class CancelOnSignals {
-  public:
-    explicit CancelOnSignals(std::atomic_bool& flag) {
-        g_cancel = &flag;
-        struct sigaction action {};
-        action.sa_handler = cancelRun;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
-    }
-    ~CancelOnSignals() {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
-        g_cancel = nullptr;
-    }
-    CancelOnSignals(const CancelOnSignals&) = delete;
-    CancelOnSignals& operator=(const CancelOnSignals&) = delete;
-
-  private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
-};
 
 Outcome refused(const QString& message) {
     err() << message << Qt::endl;
@@ -152,6 +119,14 @@ Outcome runGerar(const QStringList& args) {
     // The settings name the database: a missing, huge or yearless ZEFRA.INI is refused.
     if (const Result settings = checkSuiteSettings(); !settings) return refused(settings.error);
 
+    // From here a SIGINT or SIGTERM, whenever it comes, ends the command as cancelled.
+    SignalWatcher& watcher = *SignalWatcher::current();
+    watcher.takeOver();
+    if (watcher.received()) return Outcome::Cancelled;
+    const auto cancelled = [] {
+        err() << "Geração cancelada." << Qt::endl;
+        return Outcome::Cancelled;
+    };
     DatabaseSession session;
     ErrorLog log;
     TerminalFrontEnd frontEnd;
@@ -163,22 +138,20 @@ Outcome runGerar(const QStringList& args) {
                 .scalar("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = ?",
                         {FieldValue::integer(options->entidade.toLongLong())})
                 .toInt();
+        if (watcher.received()) return cancelled();
         if (found == 0)
             return refused("Entidade " + options->entidade +
                            " não encontrada no cadastro de entidades (TABEMPRESA).");
 
         run.emplace(session, log, frontEnd);
-        GenerationResult result;
-        {
-            CancelOnSignals cancelOnSignals(run->cancelFlag());
-            result = run->gerar({options->referencia, options->entidade, options->destino});
-        }
+        watcher.watch(&*run);
+        const GenerationResult result =
+            run->gerar({options->referencia, options->entidade, options->destino});
+        watcher.watch(nullptr);
         frontEnd.clearProgress();
+        if (result.kind == GenerationResult::Kind::Cancelled || watcher.received())
+            return cancelled();
         if (result.kind == GenerationResult::Kind::Refused) return Outcome::Refused;
-        if (result.kind == GenerationResult::Kind::Cancelled) {
-            err() << "Geração cancelada." << Qt::endl;
-            return Outcome::Cancelled;
-        }
         if (!options->pdf.isEmpty()) {
             if (result.erroGeral) {
                 const Result written = log.report().writePdf(options->pdf);
@@ -195,7 +168,9 @@ Outcome runGerar(const QStringList& args) {
         return result.erroTipoGeral == "I" ? Outcome::GeneratedWithWarnings
                                            : Outcome::GeneratedWithErrors;
     } catch (const std::exception& error) {
+        watcher.watch(nullptr);
         frontEnd.clearProgress();
+        if (watcher.received()) return cancelled();
         // The files the run completed stay; its log was saved and, when something was
         // logged, shown. Then the error, as the application handler shows it.
         if (!options->pdf.isEmpty() && run && run->erroGeral()) log.report().writePdf(options->pdf);

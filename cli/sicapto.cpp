@@ -14,6 +14,7 @@
 #include "app/Settings.h"
 #include "app/SuiteDatabase.h"
 #include "cli/Commands.h"
+#include "cli/SignalWatcher.h"
 #include "demo/DemoInstallation.h"
 
 namespace kumba::cli {
@@ -173,6 +174,8 @@ int run(const QStringList& arguments) {
 }  // namespace kumba::cli
 
 int main(int argc, char** argv) {
+    // Before anything starts a thread: SIGINT and SIGTERM go to the watcher alone.
+    kumba::cli::SignalWatcher signalWatcher;
     // A PDF needs fonts, that is the GUI application; without a display it draws offscreen.
     for (int i = 1; i < argc; ++i) {
         if (QByteArrayView(argv[i]).startsWith("--pdf")) {

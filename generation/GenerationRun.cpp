@@ -46,6 +46,11 @@ void GenerationRun::cancel() {
     frontEnd_.setInputsEnabled(true);
 }
 
+void GenerationRun::requestShutdown() {
+    shutdown_ = true;
+    requestCancel();
+}
+
 bool GenerationRun::requestCancel() {
     CANCELA_GERACAO = true;
     // A long query would otherwise only see the flag when it returns.
@@ -77,8 +82,8 @@ GenerationResult GenerationRun::refuse(GenerationResult::Refusal refusal, const 
 }
 
 GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
-    // 1-2. A fresh flag; a reference must be chosen.
-    CANCELA_GERACAO = false;
+    // 1-2. A fresh flag (unless the program is ending); a reference must be chosen.
+    CANCELA_GERACAO = shutdown_.load();
     gate_ = 0;
     shared_ = {};
     const QString reference = inputs.referencia.trimmed();
@@ -213,8 +218,9 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     endOfRun(error != nullptr);
     if (error) std::rethrow_exception(error);
 
-    // 14. The diary lock, also after a cancel.
-    if (!context_.dtfim.isEmpty()) {
+    // 14. The diary lock, also after a cancel; not when the program is ending on a signal,
+    // which changes nothing more.
+    if (!context_.dtfim.isEmpty() && !shutdown_) {
         const QDate lock = QDate::fromString(context_.dtfim, "dd/MM/yyyy");
         try {
             TRAVA_DIARIO(lock);

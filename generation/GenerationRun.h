@@ -87,6 +87,9 @@ class GenerationRun {
     // and interrupts the query in progress, so the run stops without waiting for it.
     // True when a query was interrupted.
     bool requestCancel();
+    // From another thread when the program is ending (SIGINT, SIGTERM): this run, and any
+    // run started after, is cancelled, and the diary lock is left as it is.
+    void requestShutdown();
 
     // The generators this run calls, in order (the order table by default).
     void setGenerators(std::vector<GeneratorStep> generators) {
@@ -197,6 +200,7 @@ class GenerationRun {
     QString ErroTipoGeral;   // "E" as soon as one blocking problem was logged, else "I"
     QString Arquivo;         // the file being generated, as the log names it
     std::atomic_bool CANCELA_GERACAO{false};
+    std::atomic_bool shutdown_{false};
 
     GeneralQuery cdsGeral_;
     std::vector<StatusRow> status_;

@@ -2,8 +2,10 @@
 // installation, with bad arguments, with an error, and cancelled by SIGINT.
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <csignal>
 
 #include "tests/GenerationFixture.h"
@@ -287,4 +289,46 @@ TEST_F(GerarCommand, AFileThatCannotBeWrittenOrALogThatCannotBeReplacedIsAnError
     EXPECT_TRUE(text(result.err).contains(QString::fromUtf8("Não foi possível substituir o log")))
         << result.err.toStdString();
     EXPECT_TRUE(QFileInfo(demo->path("saida/BIM032017/InfoRemessa.xml")).isFile());
+}
+
+TEST_F(GerarCommand, ASignalAtAnyMomentEndsTheRunCancelledAndLeavesTheLockAsItWas) {
+    DatabaseSession session;
+    session.open(database());
+    session.execute("UPDATE TABEMPRESA SET TRAVADIARIO = NULL WHERE EMPRESA = 2");
+    session.close();
+    demo->write("inst/LOG_TCEAL.XML", "log anterior");
+    constexpr int kTrials = 16;
+    int beforeMain = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const int signal = trial % 2 == 0 ? SIGINT : SIGTERM;
+        const int delayMs = 10 + trial * 100 / kTrials;
+        SCOPED_TRACE(std::to_string(delayMs) + " ms, sinal " + std::to_string(signal));
+        const QString saida = demo->path("sinal" + QString::number(trial));
+        QDir().mkpath(saida);
+        QProcess process;
+        process.start(QStringLiteral(KUMBA_SICAPTO),
+                      {"--home", home(), "gerar", "-r", "05", "-e", "2", "-d", saida});
+        ASSERT_TRUE(process.waitForStarted());
+        QThread::msleep(static_cast<unsigned long>(delayMs));
+        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        // A signal that lands while the program is still being loaded, before main(), ends
+        // it the system's way (a shell reports 130 or 143): it had done nothing yet.
+        if (process.exitStatus() == QProcess::CrashExit) {
+            EXPECT_EQ(process.exitCode(), signal);
+            ++beforeMain;
+        } else {
+            EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().toStdString();
+        }
+        // Nothing half-written, the lock not moved, the last log kept.
+        QDirIterator files(saida, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) EXPECT_FALSE(files.next().endsWith(".tmp"));
+        session.open(database());
+        EXPECT_TRUE(
+            session.scalar("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 2").isNull());
+        session.close();
+        EXPECT_EQ(readFile(home() + "/LOG_TCEAL.XML"), "log anterior");
+    }
+    std::printf("%d de %d sinais chegaram antes de main()\n", beforeMain, kTrials);
+    EXPECT_LT(beforeMain, kTrials);
 }

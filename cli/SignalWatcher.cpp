@@ -1,0 +1,54 @@
+#include "cli/SignalWatcher.h"
+
+#include <unistd.h>
+
+#include <ctime>
+
+#include "generation/GenerationRun.h"
+
+namespace kumba::cli {
+
+namespace {
+SignalWatcher* g_current = nullptr;
+}  // namespace
+
+SignalWatcher* SignalWatcher::current() { return g_current; }
+
+SignalWatcher::SignalWatcher() {
+    g_current = this;
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+    thread_ = std::thread([this] { wait(); });
+}
+
+SignalWatcher::~SignalWatcher() {
+    stop_ = true;
+    thread_.join();
+    {
+        std::lock_guard lock(mutex_);
+        run_ = nullptr;
+    }
+    g_current = nullptr;
+}
+
+void SignalWatcher::wait() {
+    const timespec tick{0, 50'000'000};  // how soon the watcher notices it is no longer needed
+    while (!stop_) {
+        siginfo_t info;
+        if (sigtimedwait(&signals_, &info, &tick) <= 0) continue;
+        received_ = true;
+        if (!takenOver_) _exit(130);  // nothing was touched yet
+        std::lock_guard lock(mutex_);
+        if (run_ != nullptr) run_->requestShutdown();
+    }
+}
+
+void SignalWatcher::watch(GenerationRun* run) {
+    std::lock_guard lock(mutex_);
+    run_ = run;
+    if (run_ != nullptr && received_) run_->requestShutdown();
+}
+
+}  // namespace kumba::cli

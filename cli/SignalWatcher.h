@@ -1,0 +1,54 @@
+#pragma once
+
+// SIGINT and SIGTERM for the whole of `sicapto`: made first thing in main(), so neither
+// signal interrupts the process anywhere (not the database engine's own threads, which
+// would otherwise take them for themselves and end the connection under a run). A thread
+// of its own waits for them. Until a command takes them over, a signal ends the program
+// at once with status 130 (nothing was touched yet); once taken over, it is noted and
+// cancels the run the command watches, and the command ends as cancelled.
+
+#include <signal.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace kumba {
+class GenerationRun;
+}
+
+namespace kumba::cli {
+
+class SignalWatcher {
+  public:
+    // Make it before anything starts a thread: threads inherit the blocked signals.
+    SignalWatcher();
+    ~SignalWatcher();
+    SignalWatcher(const SignalWatcher&) = delete;
+    SignalWatcher& operator=(const SignalWatcher&) = delete;
+
+    // The watcher of the program (null before main made it).
+    static SignalWatcher* current();
+
+    // From now on a signal no longer ends the program: the command looks at received()
+    // and ends itself.
+    void takeOver() { takenOver_ = true; }
+    // True once SIGINT or SIGTERM came.
+    bool received() const { return received_; }
+    // The run a signal cancels (null: none); a signal that came before is applied at once.
+    void watch(GenerationRun* run);
+
+  private:
+    void wait();
+
+    sigset_t signals_{};
+    sigset_t previous_{};
+    std::atomic_bool received_{false};
+    std::atomic_bool takenOver_{false};
+    std::atomic_bool stop_{false};
+    std::mutex mutex_;
+    GenerationRun* run_ = nullptr;
+    std::thread thread_;
+};
+
+}  // namespace kumba::cli
