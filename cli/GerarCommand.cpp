@@ -8,11 +8,11 @@
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
 #include "cli/Commands.h"
-#include "cli/SignalWatcher.h"
 #include "cli/TerminalFrontEnd.h"
 #include "generation/ErrorLog.h"
 #include "generation/GenerationRun.h"
 #include "generation/Referencia.h"
+#include "generation/SignalWatcher.h"
 
 namespace kumba::cli {
 

@@ -14,8 +14,8 @@
 #include "app/Settings.h"
 #include "app/SuiteDatabase.h"
 #include "cli/Commands.h"
-#include "cli/SignalWatcher.h"
 #include "demo/DemoInstallation.h"
+#include "generation/SignalWatcher.h"
 
 namespace kumba::cli {
 
@@ -175,7 +175,7 @@ int run(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
     // Before anything starts a thread: SIGINT and SIGTERM go to the watcher alone.
-    kumba::cli::SignalWatcher signalWatcher;
+    kumba::SignalWatcher signalWatcher;
     // A PDF needs fonts, that is the GUI application; without a display it draws offscreen.
     for (int i = 1; i < argc; ++i) {
         if (QByteArrayView(argv[i]).startsWith("--pdf")) {

@@ -30,8 +30,9 @@ function(kumba_add_gui_test name source)
   target_link_libraries(${name} PRIVATE kumba_desktop kumba_demo GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     KUMBA_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    KUMBA_SICAPTO="$<TARGET_FILE:sicapto>")
-  add_dependencies(${name} sicapto)
+    KUMBA_SICAPTO="$<TARGET_FILE:sicapto>"
+    KUMBA_DESKTOP="$<TARGET_FILE:kumba>")
+  add_dependencies(${name} sicapto kumba)
   kumba_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

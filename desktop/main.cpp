@@ -5,8 +5,11 @@
 #include "desktop/Programa.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
+#include "generation/SignalWatcher.h"
 
 int main(int argc, char** argv) {
+    // Before anything starts a thread: SIGINT and SIGTERM go to the watcher alone.
+    kumba::SignalWatcher signalWatcher;
     kumba::KumbaApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
@@ -16,6 +19,18 @@ int main(int argc, char** argv) {
     kumba::TfrmAppException::instancia().setSessao(&programa.DM);
 
     kumba::TFrmPrincipalKUMBA principal(programa);
+    // A signal (SIGTERM at logout, SIGINT) closes the program as the user would: a run in
+    // progress is cancelled and waited for, windows and dialogs close, the session ends.
+    signalWatcher.takeOver();
+    signalWatcher.setHandler([&app, &principal] {
+        QMetaObject::invokeMethod(
+            &app,
+            [&app, &principal] {
+                principal.close();
+                app.exit(130);
+            },
+            Qt::QueuedConnection);
+    });
     principal.showMaximized();
     return app.exec();
 }

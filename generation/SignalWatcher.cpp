@@ -1,4 +1,4 @@
-#include "cli/SignalWatcher.h"
+#include "generation/SignalWatcher.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "generation/GenerationRun.h"
 
-namespace kumba::cli {
+namespace kumba {
 
 namespace {
 SignalWatcher* g_current = nullptr;
@@ -42,6 +42,7 @@ void SignalWatcher::wait() {
         if (!takenOver_) _exit(130);  // nothing was touched yet
         std::lock_guard lock(mutex_);
         if (run_ != nullptr) run_->requestShutdown();
+        if (handler_) handler_();
     }
 }
 
@@ -51,4 +52,9 @@ void SignalWatcher::watch(GenerationRun* run) {
     if (run_ != nullptr && received_) run_->requestShutdown();
 }
 
-}  // namespace kumba::cli
+void SignalWatcher::setHandler(std::function<void()> handler) {
+    std::lock_guard lock(mutex_);
+    handler_ = std::move(handler);
+}
+
+}  // namespace kumba

@@ -1,7 +1,7 @@
 #pragma once
 
-// SIGINT and SIGTERM for the whole of `sicapto`: made first thing in main(), so neither
-// signal interrupts the process anywhere (not the database engine's own threads, which
+// SIGINT and SIGTERM for a whole program (`sicapto`, `kumba`): made first thing in main(), so
+// neither signal interrupts the process anywhere (not the database engine's own threads, which
 // would otherwise take them for themselves and end the connection under a run). A thread
 // of its own waits for them. Until a command takes them over, a signal ends the program
 // at once with status 130 (nothing was touched yet); once taken over, it is noted and
@@ -10,14 +10,13 @@
 #include <signal.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 namespace kumba {
-class GenerationRun;
-}
 
-namespace kumba::cli {
+class GenerationRun;
 
 class SignalWatcher {
   public:
@@ -37,6 +36,9 @@ class SignalWatcher {
     bool received() const { return received_; }
     // The run a signal cancels (null: none); a signal that came before is applied at once.
     void watch(GenerationRun* run);
+    // Also called, on the watcher's thread, for every signal once taken over (a window
+    // program asks its event loop to close).
+    void setHandler(std::function<void()> handler);
 
   private:
     void wait();
@@ -48,7 +50,8 @@ class SignalWatcher {
     std::atomic_bool stop_{false};
     std::mutex mutex_;
     GenerationRun* run_ = nullptr;
+    std::function<void()> handler_;
     std::thread thread_;
 };
 
-}  // namespace kumba::cli
+}  // namespace kumba
