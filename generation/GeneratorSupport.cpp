@@ -18,4 +18,14 @@ QString dataSql(const QString& data) {
 
 QString mesSql(const QString& mes) { return QString::number(mes.toInt()); }
 
+QByteArray numeroComZeros(QByteArrayView texto, int digitos) {
+    const QByteArrayView t = texto.trimmed();
+    qsizetype ponto = t.indexOf('.');  // a NUMERIC's text form: its integer part
+    if (ponto < 0) ponto = t.indexOf(',');
+    const qint64 n = (ponto < 0 ? t : t.first(ponto)).toLongLong();
+    QByteArray s = QByteArray::number(n < 0 ? -n : n).rightJustified(digitos, '0');
+    if (n < 0) s.prepend('-');
+    return s;
+}
+
 }  // namespace kumba
