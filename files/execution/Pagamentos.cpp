@@ -1,0 +1,174 @@
+#include "files/execution/Pagamentos.h"
+
+#include "generation/GeneratorSupport.h"
+#include "generation/Generators.h"
+#include "generation/SicapFile.h"
+#include "sicap/Windows1252.h"
+
+namespace kumba {
+
+namespace {
+
+const char* const kExercicio = "(SELECT CADCLI.MEXER FROM CADCLI)";
+
+QString noPeriodo(const QString& coluna, const QString& mes1, const QString& mes2) {
+    return "EXTRACT(MONTH FROM " + coluna + ") IN (" + mesSql(mes1) + ", " + mesSql(mes2) +
+           ") AND EXTRACT(YEAR FROM " + coluna + ") = " + kExercicio;
+}
+
+// Commitment number: year (4), month (2), number (7).
+QByteArray numeroEmpenho(const GeneralQuery& q) {
+    return q.text("ANOEMPENHO").trimmed() + numeroComZeros(q.text("MESEMPENHO"), 2) +
+           numeroComZeros(q.text("NUMEMPENHO"), 7);
+}
+
+// Payment number: year (4), payment order sequence (9).
+QByteArray numeroPagamento(const GeneralQuery& q) {
+    return q.text("ANOPAGAMENTO").trimmed() + numeroComZeros(q.text("NUMPAGAMENTO"), 9);
+}
+
+void pagamento(const GeneralQuery& q, SicapRecord& r, SicapFile&) {
+    r.set("numeroEmpenho", numeroEmpenho(q));
+    r.set("numeroPagamento", numeroPagamento(q));
+    r.set("numeroLiquidacao",
+          q.text("ANOLIQUIDACAO").trimmed() + numeroComZeros(q.text("NUMLIQUIDACAO"), 9));
+    r.set("data", q.text("DATA"));
+    r.set("valor", q.text("VALOR"));
+    r.set("sinal", q.text("SINAL"));
+    r.set("historico", q.text("HISTORICO"));
+    r.set("codigoOperacao", q.text("CODOPERACAO"));
+    r.set("numeroProcesso", numeroComZeros(q.text("NUMPROCESSO"), 15));
+}
+
+void pagamentoFinanceiro(const GeneralQuery& q, SicapRecord& r, SicapFile&) {
+    r.set("idRecursoVinculado", q.text("CODRECVINCULADO"));
+    r.set("numeroEmpenho", numeroEmpenho(q));
+    r.set("numeroPagamento", numeroPagamento(q));
+    // The liquidation number without its year.
+    r.set("numeroRegistro", numeroComZeros(q.text("NUMLIQUIDACAO"), 13));
+    r.set("data", q.text("DATA"));
+    r.set("contaContabil", q.text("CODCONTABALANCETE"));
+    r.set("sinal", q.text("SINAL"));
+    r.set("valor", q.text("VALOR"));
+    r.set("numeroCheque", q.text("NUMCHEQUE"));
+}
+
+}  // namespace
+
+QByteArray sqlPagamento(const QString& mes1, const QString& mes2, const QString& dtini,
+                        const QString& dtfim) {
+    // One row per split of the period: the year's own budget by the months of the
+    // period, the commitments carried over from earlier years (their lines numbered 8000
+    // to 9000) by its dates. A payment is reported under its own order; an annulment
+    // under the order it annuls: for an advance's annulment ('DA') the first order of the
+    // advance, otherwise the order that paid the sub-commitment it refers to.
+    const QString splits =
+        QString("SELECT A.EMPRESA, E.CGC AS CODUNDGESTORA, ") + kExercicio +
+        " AS EXERC, A.NEMPG AS NUMEMPENHO, EXTRACT(MONTH FROM D.DATAE) AS MESEMPENHO,"
+        " EXTRACT(YEAR FROM D.DATAE) AS ANOEMPENHO, EXTRACT(YEAR FROM H.DATAE) AS ANOLIQUIDACAO,"
+        " COALESCE(B.NUMLIQ, H.NUMSUB) AS NUMLIQUIDACAO,"
+        " EXTRACT(YEAR FROM A.DTLAN) AS ANOPAGAMENTO,"
+        " CASE WHEN A.VALOR > 0 THEN A.ORDPGSEQ"
+        " WHEN D.TPEM = 'DA' THEN (SELECT FIRST 1 O.ORDPGSEQ FROM SUBORD S"
+        " INNER JOIN DESSUB X ON X.PKEMP = S.PKEMP AND X.NUMSUB = S.NUMSUB"
+        " INNER JOIN ORDPAG O ON O.ORDPG = S.ORDPG WHERE S.PKEMP = D.PKEMPA ORDER BY O.ORDPG)"
+        " ELSE (SELECT FIRST 1 O.ORDPGSEQ FROM SUBORD S INNER JOIN ORDPAG O ON O.ORDPG = S.ORDPG"
+        " WHERE S.PKEMP = D.PKEMP AND S.NUMSUB = B.NUMSUBA ORDER BY O.ORDPG) END AS NUMPAGAMENTO,"
+        " A.DTLAN AS DATA, CASE WHEN A.VALOR > 0 THEN '+' ELSE '-' END AS SINAL,"
+        " '000' AS CODOPERACAO, A.NEMPG AS NUMPROCESSO, A.ORDPG, A.VALOR"
+        " FROM RATEIO_PAGAMENTO A"
+        " LEFT JOIN DESSUB B ON B.PKEMP = A.PKEMP AND B.NUMSUB = A.NUMSUB"
+        " LEFT JOIN VIEWLIQ H ON H.PKEMP = B.PKEMP AND H.NUMSUB = B.NUMLIQ"
+        " INNER JOIN DESPES D ON D.PKEMP = A.PKEMP"
+        " INNER JOIN TABEMPRESA E ON E.EMPRESA = A.EMPRESA"
+        " INNER JOIN DESDIS F ON F.FICHA = D.FICHA"
+        " WHERE A.VALOR <> 0 AND ((F.EXTRA = 'N' AND " +
+        noPeriodo("A.DTLAN", mes1, mes2) +
+        ") OR (F.EXTRA = 'S' AND F.FICHA BETWEEN 8000 AND 9000 AND A.DTLAN BETWEEN " +
+        dataSql(dtini) + " AND " + dataSql(dtfim) + "))";
+    // The splits of one order, commitment and liquidation make one record; the order's
+    // description is read once per record.
+    const QString grupos =
+        "SELECT S.EMPRESA, S.CODUNDGESTORA, S.EXERC, S.NUMEMPENHO, S.MESEMPENHO, S.ANOEMPENHO,"
+        " S.ANOLIQUIDACAO, S.NUMLIQUIDACAO, S.ANOPAGAMENTO, S.NUMPAGAMENTO, S.DATA, S.SINAL,"
+        " S.CODOPERACAO, S.NUMPROCESSO, S.ORDPG, SUM(ABS(S.VALOR)) AS VALOR FROM (" +
+        splits + ") S GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15";
+    return toWindows1252(
+        "SELECT G.*, (SELECT CASE WHEN OCTET_LENGTH(O.PRODU) <= 8191"
+        " THEN CAST(SUBSTRING(CAST(O.PRODU AS VARCHAR(8191)) FROM 1 FOR 255) AS VARCHAR(255))"
+        " ELSE CAST(SUBSTRING(O.PRODU FROM 1 FOR 255) AS VARCHAR(255)) END"
+        " FROM ORDPAG O WHERE O.ORDPG = G.ORDPG AND O.EMPRESA = G.EMPRESA) AS HISTORICO FROM (" +
+        grupos + ") G");
+}
+
+QByteArray sqlPagamentoFinanceiro(const QString& mes1, const QString& mes2) {
+    // One row per split; a split of a reinforcement without a liquidation of its own is
+    // reported under the first liquidation of its parent commitment, once.
+    const QString splits =
+        QString("SELECT A.EMPRESA, B.CGC AS CODUNDGESTORA, ") + kExercicio +
+        " AS EXERC, A.NEMPG AS NUMEMPENHO, EXTRACT(MONTH FROM C.DATAE) AS MESEMPENHO,"
+        " EXTRACT(YEAR FROM C.DATAE) AS ANOEMPENHO, CAST(C.DATAE AS DATE) AS DATA,"
+        " COALESCE(F.NUMLIQ, (SELECT MIN(H.NUMSUB) FROM VIEWLIQ H WHERE H.PKEMP = C.PKEMPA))"
+        " AS NUMLIQUIDACAO, A.ORDPGSEQ AS NUMPAGAMENTO, D.BALCO_TCE AS CODCONTABALANCETE,"
+        " D.BANCO AS CODBANCO, D.AGENCIA AS CODAGENCIABANCO,"
+        " COALESCE(D.CONTA_XML, D.CONTA) AS NUMCONTACORRENTE,"
+        " CASE WHEN D.BALCO = '3111' THEN 'CAIXA' ELSE COALESCE(A.CHEQN, '0000000000') END"
+        " AS NUMCHEQUE, CASE WHEN A.TIPODOCFINAN = '2' THEN '2' ELSE '1' END AS TIPOPAGAMENTO,"
+        " COALESCE(W.VINCULO_TCE, '001000000') AS CODRECVINCULADO,"
+        " EXTRACT(YEAR FROM A.DTLAN) AS ANOPAGAMENTO, A.VALOR"
+        " FROM RATEIO_PAGAMENTO A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA"
+        " INNER JOIN DESPES C ON C.PKEMP = A.PKEMP"
+        " INNER JOIN DESCON D ON D.CONTA = A.CONTA"
+        " INNER JOIN DESDIS E ON E.FICHA = C.FICHA"
+        " INNER JOIN VINCODIGO W ON W.VINGRUPO = E.VINGRUPO AND W.VINCODIGO = E.VINCODIGO"
+        " INNER JOIN DESSUB F ON F.PKEMP = A.PKEMP AND F.NUMSUB = A.NUMSUB"
+        " WHERE " +
+        noPeriodo("A.DTLAN", mes1, mes2) +
+        " AND E.EXTRA = 'N' AND (A.CHEQN IS NULL OR A.CHEQN NOT LIKE 'DESCON%')";
+    return toWindows1252(
+        "SELECT S.EMPRESA, S.CODUNDGESTORA, S.EXERC, S.NUMEMPENHO, S.MESEMPENHO, S.ANOEMPENHO,"
+        " S.DATA, S.NUMLIQUIDACAO, S.NUMPAGAMENTO, S.CODCONTABALANCETE, S.CODBANCO,"
+        " S.CODAGENCIABANCO, S.NUMCONTACORRENTE, S.NUMCHEQUE, S.TIPOPAGAMENTO,"
+        " S.CODRECVINCULADO, S.ANOPAGAMENTO,"
+        " CASE WHEN SUM(S.VALOR) >= 0 THEN '+' ELSE '-' END AS SINAL,"
+        " ABS(SUM(S.VALOR)) AS VALOR FROM (" +
+        splits + ") S GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17");
+}
+
+const FileGenerator& Pagamento() {
+    static const FileGenerator generator{"Pagamento",
+                                         QStringLiteral("Pagamento.xml"),
+                                         {},
+                                         [](const RunContext& run) {
+                                             return sqlPagamento(run.Mes1, run.Mes2, run.dtini,
+                                                                 run.dtfim);
+                                         },
+                                         EntityFilter::Always,
+                                         pagamento};
+    return generator;
+}
+
+const FileGenerator& DepositoPagamento() {
+    // The court's layout is kept, but deposits are not reported: no query, no record.
+    static const FileGenerator generator{"DepositoPagamento",
+                                         QStringLiteral("DepositoPagamento.xml"),
+                                         {},
+                                         {},
+                                         EntityFilter::Always,
+                                         {},
+                                         [](SicapFile&) {}};
+    return generator;
+}
+
+const FileGenerator& PagamentoFinanceiro() {
+    static const FileGenerator generator{
+        "PagamentoFinanceiro",
+        QStringLiteral("PagamentoFinanceiro.xml"),
+        {},
+        [](const RunContext& run) { return sqlPagamentoFinanceiro(run.Mes1, run.Mes2); },
+        EntityFilter::Always,
+        pagamentoFinanceiro};
+    return generator;
+}
+
+}  // namespace kumba
