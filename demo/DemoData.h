@@ -15,5 +15,8 @@ void fillRevenue(DemoContext& context);
 // Budget units, programmatic classification, budget and plan, expense lines, creditors and
 // commitments; the court's chart of accounts with its ancestor codes.
 void fillExecution(DemoContext& context);
+// The court's resource links and the expense items, the creditors' registration data, the
+// liquidations with their documents, and the payments.
+void fillLiquidations(DemoContext& context);
 
 }  // namespace kumba::demo
