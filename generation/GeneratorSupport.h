@@ -23,5 +23,7 @@ QString mesSql(const QString& mes);
 // The integer a column holds (its text form), written with at least `digitos` digits, as
 // the suite's pictures "00", "0000000", "000000000" write it; nothing reads as 0.
 QByteArray numeroComZeros(QByteArrayView texto, int digitos);
+// The same appended to `destino` (a buffer a long loop reuses).
+void acrescentaComZeros(QByteArray& destino, QByteArrayView texto, int digitos);
 
 }  // namespace kumba

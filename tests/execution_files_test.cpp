@@ -364,6 +364,13 @@ TEST_F(ExecutionFiles, VouchersByKindOfDocument) {
     exec(
         "INSERT INTO NOTA (ID, PKEMP, NUMSUB, NOTA, SERIE, AUTORIZANF, VALOR) VALUES "
         "(2, 1, 1, '102', NULL, NULL, 200)");
+    // Invoice rows of a receipt do not repeat its voucher.
+    exec(
+        "INSERT INTO NOTA (ID, PKEMP, NUMSUB, NOTA, SERIE, AUTORIZANF, VALOR) VALUES "
+        "(3, 1, 2, '201', 'B', 'X', 20)");
+    exec(
+        "INSERT INTO NOTA (ID, PKEMP, NUMSUB, NOTA, SERIE, AUTORIZANF, VALOR) VALUES "
+        "(4, 1, 2, '202', 'B', 'X', 30)");
     exec("INSERT INTO DESPESAD (PKEMP, NUMSUB, NUMBILH, VALORBILH) VALUES (1, 5, 'B77', 65)");
 
     const auto lista = gerar(ComprovanteLiquidacao(), "02");

@@ -1,5 +1,8 @@
 #include "files/execution/Liquidacoes.h"
 
+#include <array>
+
+#include "files/execution/LinhaDaConsulta.h"
 #include "generation/GeneratorSupport.h"
 #include "generation/Generators.h"
 #include "generation/SicapFile.h"
@@ -46,31 +49,71 @@ QString selectLiquidacoes(const QString& where) {
            where;
 }
 
+struct Par {
+    int campo;
+    int coluna;
+};
+
 // Commitment number: year (4), month (2), number (7).
-QByteArray numeroEmpenho(const GeneralQuery& q, const QByteArray& ano, const QByteArray& mes,
-                         const QByteArray& numero) {
-    return q.text(ano).trimmed() + numeroComZeros(q.text(mes), 2) +
-           numeroComZeros(q.text(numero), 7);
+void numeroEmpenho(QByteArray& numero, LinhaDaConsulta& linha, int ano, int mes, int empenho) {
+    numero.truncate(0);
+    numero += linha[ano].trimmed();
+    acrescentaComZeros(numero, linha[mes], 2);
+    acrescentaComZeros(numero, linha[empenho], 7);
 }
 
 // Liquidation number: year (4), number (9).
-QByteArray numeroLiquidacao(const GeneralQuery& q, const QByteArray& ano,
-                            const QByteArray& numero) {
-    return q.text(ano).trimmed() + numeroComZeros(q.text(numero), 9);
+void numeroLiquidacao(QByteArray& numero, LinhaDaConsulta& linha, int ano, int liquidacao) {
+    numero.truncate(0);
+    numero += linha[ano].trimmed();
+    acrescentaComZeros(numero, linha[liquidacao], 9);
 }
 
-void liquidacao(const GeneralQuery& q, SicapRecord& r, SicapFile&) {
-    r.set("numeroEmpenho", numeroEmpenho(q, "ANOEMPENHO", "MESEMPENHO", "NUMEROEMPENHO"));
-    r.set("numeroLiquidacao", numeroLiquidacao(q, "ANOREFERENCIA", "NUMLIQUIDACAO"));
-    r.set("data", q.text("DATA"));
-    r.set("valor", q.text("VALOR"));
-    r.set("sinal", q.text("SINAL"));
-    r.set("historico", q.text("HISTORICO"));
-    r.set("codigoOperacao", q.text("CODOPERACAO"));
-    r.set("numeroProcesso", numeroComZeros(q.text("NUMPROCESSO"), 15));
-    r.setShaped("idCredor", documentoCredor(q.text("CODTIP"), q.text("CODCREDOR")));
-    r.set("referenciaMes", q.text("MESREFERENCIA"));
-    r.set("referenciaAno", q.text("ANOREFERENCIA"));
+void liquidacoes(SicapFile& file) {
+    const RunContext& run = file.context();
+    GeneralQuery& q = file.SQL(sqlLiquidacao(run.Mes1, run.Mes2, run.dtini, run.dtfim), true);
+    // Columns and fields resolved once: the loop runs for every liquidation of the period.
+    LinhaDaConsulta linha(q);
+    const SicapLayout& layout = file.layout();
+    auto par = [&](const char* campo, const char* coluna) {
+        return Par{layout.requireField(campo), linha.coluna(coluna)};
+    };
+    const std::array<Par, 8> diretos{
+        par("idUnidadeGestora", "CODUNDGESTORA"),
+        par("data", "DATA"),
+        par("valor", "VALOR"),
+        par("sinal", "SINAL"),
+        par("historico", "HISTORICO"),
+        par("codigoOperacao", "CODOPERACAO"),
+        par("referenciaMes", "MESREFERENCIA"),
+        par("referenciaAno", "ANOREFERENCIA"),
+    };
+    const int fEmpenho = layout.requireField("numeroEmpenho");
+    const int fLiquidacao = layout.requireField("numeroLiquidacao");
+    const Par processo = par("numeroProcesso", "NUMPROCESSO");
+    const Par credor = par("idCredor", "CODCREDOR");
+    const int cCodTip = linha.coluna("CODTIP");
+    const int cAnoEmpenho = linha.coluna("ANOEMPENHO");
+    const int cMesEmpenho = linha.coluna("MESEMPENHO");
+    const int cEmpenho = linha.coluna("NUMEROEMPENHO");
+    const int cAno = linha.coluna("ANOREFERENCIA");
+    const int cLiquidacao = linha.coluna("NUMLIQUIDACAO");
+    QByteArray numero;
+    while (!q.eof()) {
+        SicapRecord& r = file.append();
+        for (const Par& p : diretos) r.set(p.campo, linha[p.coluna]);
+        numeroEmpenho(numero, linha, cAnoEmpenho, cMesEmpenho, cEmpenho);
+        r.set(fEmpenho, numero);
+        numeroLiquidacao(numero, linha, cAno, cLiquidacao);
+        r.set(fLiquidacao, numero);
+        numero.truncate(0);
+        acrescentaComZeros(numero, linha[processo.coluna], 15);
+        r.set(processo.campo, numero);
+        r.setShaped(credor.campo, documentoCredor(linha[cCodTip], linha[credor.coluna]));
+        file.post();
+        q.next();
+        if (!file.advance()) return;
+    }
 }
 
 const QString kCorrecaoAutorizacao =
@@ -81,40 +124,63 @@ const QString kCorrecaoSerie =
 void comprovantes(SicapFile& file) {
     const RunContext& run = file.context();
     GeneralQuery& q = file.SQL(sqlComprovanteLiquidacao(run.Mes1, run.Mes2), true);
+    LinhaDaConsulta linha(q);
+    const SicapLayout& layout = file.layout();
+    auto par = [&](const char* campo, const char* coluna) {
+        return Par{layout.requireField(campo), linha.coluna(coluna)};
+    };
+    const std::array<Par, 5> diretos{
+        par("idUnidadeGestora", "CODUNDGESTORA"),
+        par("numeroDocumento", "NUMDOCUMENTO"),
+        par("sinal", "SINAL"),
+        par("dataDocumento", "DATADOCUMENTO"),
+        par("descricao", "DESCRICAO"),
+    };
+    const Par valor = par("valor", "VALOR");
+    const Par tipo = par("tipoDocumento", "TIPODOCUMENTO");
+    const Par autorizacao = par("autorizacaoNotaFiscal", "AUTORIZACAONOTAFISCAL");
+    const Par modelo = par("modeloNotaFiscal", "MODELONOTAFISCAL");
+    const int fEmpenho = layout.requireField("numeroEmpenho");
+    const int fLiquidacao = layout.requireField("numeroLiquidacao");
+    const int cAnoEmpenho = linha.coluna("ANOEMPENHO");
+    const int cMesEmpenho = linha.coluna("MESEMPENHO");
+    const int cEmpenho = linha.coluna("NUMEMPENHO");
+    const int cAno = linha.coluna("ANOLIQUIDACAO");
+    const int cLiquidacao = linha.coluna("NUMLIQUIDACAO");
+    QByteArray numero;
     while (!q.eof()) {
         // A document without a positive value (an invoice whose invoice rows are
         // missing) is not reported.
-        const FieldValue valor = q.value("VALOR");
-        if (!valor.isNull() && valor.toDecimal().units > 0) {
+        const FieldValue v = q.value(valor.coluna);
+        if (!v.isNull() && v.toDecimal().units > 0) {
             SicapRecord& r = file.append();
-            r.set("idUnidadeGestora", q.text("CODUNDGESTORA"));
-            r.set("numeroEmpenho", numeroEmpenho(q, "ANOEMPENHO", "MESEMPENHO", "NUMEMPENHO"));
-            r.set("numeroLiquidacao", numeroLiquidacao(q, "ANOLIQUIDACAO", "NUMLIQUIDACAO"));
-            const QByteArray tipo = q.text("TIPODOCUMENTO").trimmed();
-            r.set("tipoDocumento", tipo);
-            r.set("numeroDocumento", q.text("NUMDOCUMENTO"));
-            r.set("sinal", q.text("SINAL"));
-            r.set("valor", q.text("VALOR"));
-            r.set("dataDocumento", q.text("DATADOCUMENTO"));
-            r.set("descricao", q.text("DESCRICAO"));
-            if (tipo == "1") {
-                const QString liquidacao =
-                    "(Empenho: " + fromWindows1252(q.text("NUMEMPENHO").trimmed()) +
-                    " - Liq: " + fromWindows1252(q.text("NUMLIQUIDACAO").trimmed()) + ")";
-                const QByteArray autorizacao = q.text("AUTORIZACAONOTAFISCAL");
-                r.set("autorizacaoNotaFiscal", autorizacao);
-                if (autorizacao.isEmpty())
-                    file.LOG("I",
-                             QStringLiteral("Autorização da Nota Fiscal não pode ser vazio ") +
-                                 liquidacao,
-                             kCorrecaoAutorizacao);
-                const QByteArray modelo = q.text("MODELONOTAFISCAL");
-                r.set("modeloNotaFiscal", modelo);
-                if (modelo.isEmpty())
-                    file.LOG("I",
-                             QStringLiteral("Número de Série da Nota Fiscal não pode ser vazio ") +
-                                 liquidacao,
-                             kCorrecaoSerie);
+            for (const Par& p : diretos) r.set(p.campo, linha[p.coluna]);
+            r.set(valor.campo, linha[valor.coluna]);
+            numeroEmpenho(numero, linha, cAnoEmpenho, cMesEmpenho, cEmpenho);
+            r.set(fEmpenho, numero);
+            numeroLiquidacao(numero, linha, cAno, cLiquidacao);
+            r.set(fLiquidacao, numero);
+            const QByteArrayView t = linha[tipo.coluna].trimmed();
+            r.set(tipo.campo, t);
+            if (t == "1") {
+                // An invoice: its authorisation and series are expected.
+                const QString qual = "(Empenho: " + fromWindows1252(linha[cEmpenho].trimmed()) +
+                                     " - Liq: " + fromWindows1252(linha[cLiquidacao].trimmed()) +
+                                     ")";
+                const QByteArrayView a = linha[autorizacao.coluna];
+                r.set(autorizacao.campo, a);
+                if (a.isEmpty())
+                    file.LOG(
+                        "I",
+                        QStringLiteral("Autorização da Nota Fiscal não pode ser vazio ") + qual,
+                        kCorrecaoAutorizacao);
+                const QByteArrayView m = linha[modelo.coluna];
+                r.set(modelo.campo, m);
+                if (m.isEmpty())
+                    file.LOG(
+                        "I",
+                        QStringLiteral("Número de Série da Nota Fiscal não pode ser vazio ") + qual,
+                        kCorrecaoSerie);
             }
             file.post();
         }
@@ -141,47 +207,52 @@ QByteArray sqlLiquidacao(const QString& mes1, const QString& mes2, const QString
 
 QByteArray sqlComprovanteLiquidacao(const QString& mes1, const QString& mes2) {
     const QString numero = "B.NEMPG||'.'||A.NUMSUB";
+    const QString nota = "A.DOC LIKE '%NOTA%'";
+    // A ticket is a document none of the earlier kinds matched.
+    const QString bilhete =
+        "A.DOC NOT LIKE '%RECIBO%' AND A.DOC NOT LIKE '%DIÁRIA%' AND A.DOC NOT LIKE '%FOLHA%' AND "
+        "A.DOC LIKE '%BILHETE%'";
+    // The period's documents, each once: a liquidation and, for an invoice, each distinct
+    // invoice row. Only these narrow keys are sorted to drop the repeats; the rest of a
+    // record is read by key afterwards.
+    const QString documentos =
+        "SELECT DISTINCT A.PKEMP, A.NUMSUB, CASE WHEN " + nota +
+        " THEN F.NOTA END AS NOTA, CASE WHEN " + nota + " THEN F.SERIE END AS SERIE, CASE WHEN " +
+        nota + " THEN F.AUTORIZANF END AS AUTORIZANF, CASE WHEN " + nota +
+        " THEN F.VALOR END AS VALOR FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
+        " INNER JOIN DESDIS C ON C.FICHA = B.FICHA"
+        " LEFT JOIN NOTA F ON F.PKEMP = A.PKEMP AND F.NUMSUB = A.NUMSUB"
+        " WHERE C.EXTRA = 'N' AND A.VADEM > 0 AND EXTRACT(MONTH FROM A.DATAE) IN (" +
+        mesSql(mes1) + ", " + mesSql(mes2) + ") AND EXTRACT(YEAR FROM A.DATAE) = " + kExercicio;
     return toWindows1252(
-        QString("SELECT DISTINCT C.EMPRESA, D.CGC AS CODUNDGESTORA, ") + kExercicio +
+        QString("SELECT C.EMPRESA, D.CGC AS CODUNDGESTORA, ") + kExercicio +
         " AS EXERCICIO, B.NEMPG AS NUMEMPENHO, EXTRACT(MONTH FROM B.DATAE) AS MESEMPENHO,"
         " EXTRACT(YEAR FROM B.DATAE) AS ANOEMPENHO, EXTRACT(MONTH FROM A.DATAE) AS MESLIQUIDACAO,"
         " EXTRACT(YEAR FROM A.DATAE) AS ANOLIQUIDACAO, A.NUMSUB AS NUMLIQUIDACAO,"
-        " CASE WHEN A.DOC LIKE '%NOTA%' THEN '1' WHEN A.DOC LIKE '%RECIBO%' THEN '2'"
+        " CASE WHEN " +
+        nota +
+        " THEN '1' WHEN A.DOC LIKE '%RECIBO%' THEN '2'"
         " WHEN A.DOC LIKE '%DIÁRIA%' THEN '3' WHEN A.DOC LIKE '%FOLHA%' THEN '4'"
         " WHEN A.DOC LIKE '%BILHETE%' THEN '5' ELSE '9' END AS TIPODOCUMENTO,"
-        " CASE WHEN A.DOC LIKE '%NOTA%' THEN F.NOTA"
-        " WHEN A.DOC NOT LIKE '%RECIBO%' AND A.DOC NOT LIKE '%DIÁRIA%' AND A.DOC NOT LIKE "
-        "'%FOLHA%' AND A.DOC LIKE '%BILHETE%' THEN COALESCE(E.NUMBILH, " +
-        numero + ") ELSE " + numero +
-        " END AS NUMDOCUMENTO,"
-        " CASE WHEN A.DOC LIKE '%NOTA%' THEN F.VALOR"
-        " WHEN A.DOC NOT LIKE '%RECIBO%' AND A.DOC NOT LIKE '%DIÁRIA%' AND A.DOC NOT LIKE "
-        "'%FOLHA%' AND A.DOC LIKE '%BILHETE%' THEN COALESCE(E.VALORBILH, A.VADEM)"
-        " ELSE A.VADEM END AS VALOR,"
-        " CASE WHEN A.DOC LIKE '%NOTA%' THEN F.AUTORIZANF END AS AUTORIZACAONOTAFISCAL,"
-        " CASE WHEN A.DOC LIKE '%NOTA%' THEN F.SERIE END AS MODELONOTAFISCAL,"
+        " CASE WHEN " +
+        nota + " THEN K.NOTA WHEN " + bilhete + " THEN COALESCE(E.NUMBILH, " + numero + ") ELSE " +
+        numero + " END AS NUMDOCUMENTO, CASE WHEN " + nota + " THEN K.VALOR WHEN " + bilhete +
+        " THEN COALESCE(E.VALORBILH, A.VADEM) ELSE A.VADEM END AS VALOR,"
+        " K.AUTORIZANF AS AUTORIZACAONOTAFISCAL, K.SERIE AS MODELONOTAFISCAL,"
         " CAST(A.DATAE AS DATE) AS DATADOCUMENTO, " +
         inicioDoTexto("A.PRODU") +
-        " AS DESCRICAO, CASE WHEN A.VADEM < 0 THEN '-' ELSE '+' END AS SINAL"
-        " FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
+        " AS DESCRICAO, CASE WHEN A.VADEM < 0 THEN '-' ELSE '+' END AS SINAL FROM (" + documentos +
+        ") K INNER JOIN VIEWLIQ A ON A.PKEMP = K.PKEMP AND A.NUMSUB = K.NUMSUB"
+        " INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " INNER JOIN DESDIS C ON C.FICHA = B.FICHA"
         " INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA"
-        " LEFT JOIN DESPESAD E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB"
-        " LEFT JOIN NOTA F ON F.PKEMP = A.PKEMP AND F.NUMSUB = A.NUMSUB"
-        " WHERE C.EXTRA = 'N' AND A.VADEM > 0 AND EXTRACT(MONTH FROM A.DATAE) IN (" +
-        mesSql(mes1) + ", " + mesSql(mes2) + ") AND EXTRACT(YEAR FROM A.DATAE) = " + kExercicio);
+        " LEFT JOIN DESPESAD E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB");
 }
 
 const FileGenerator& Liquidacao() {
-    static const FileGenerator generator{"Liquidacao",
-                                         QStringLiteral("Liquidacao.xml"),
-                                         {},
-                                         [](const RunContext& run) {
-                                             return sqlLiquidacao(run.Mes1, run.Mes2, run.dtini,
-                                                                  run.dtfim);
-                                         },
-                                         EntityFilter::Always,
-                                         liquidacao};
+    static const FileGenerator generator{
+        "Liquidacao", QStringLiteral("Liquidacao.xml"), {}, {}, EntityFilter::Always, {},
+        liquidacoes};
     return generator;
 }
 

@@ -1,5 +1,8 @@
 #include "files/execution/Pagamentos.h"
 
+#include <array>
+
+#include "files/execution/LinhaDaConsulta.h"
 #include "generation/GeneratorSupport.h"
 #include "generation/Generators.h"
 #include "generation/SicapFile.h"
@@ -16,41 +19,114 @@ QString noPeriodo(const QString& coluna, const QString& mes1, const QString& mes
            ") AND EXTRACT(YEAR FROM " + coluna + ") = " + kExercicio;
 }
 
-// Commitment number: year (4), month (2), number (7).
-QByteArray numeroEmpenho(const GeneralQuery& q) {
-    return q.text("ANOEMPENHO").trimmed() + numeroComZeros(q.text("MESEMPENHO"), 2) +
-           numeroComZeros(q.text("NUMEMPENHO"), 7);
+struct Par {
+    int campo;
+    int coluna;
+};
+
+// The numbers both files write, from their columns resolved once.
+class Numeros {
+  public:
+    Numeros(LinhaDaConsulta& linha, const SicapLayout& layout)
+        : linha_(linha),
+          fEmpenho_(layout.requireField("numeroEmpenho")),
+          fPagamento_(layout.requireField("numeroPagamento")),
+          cAnoEmpenho_(linha.coluna("ANOEMPENHO")),
+          cMesEmpenho_(linha.coluna("MESEMPENHO")),
+          cEmpenho_(linha.coluna("NUMEMPENHO")),
+          cAnoPagamento_(linha.coluna("ANOPAGAMENTO")),
+          cPagamento_(linha.coluna("NUMPAGAMENTO")) {}
+
+    void set(SicapRecord& r) {
+        // Commitment number: year (4), month (2), number (7).
+        numero_.truncate(0);
+        numero_ += linha_[cAnoEmpenho_].trimmed();
+        acrescentaComZeros(numero_, linha_[cMesEmpenho_], 2);
+        acrescentaComZeros(numero_, linha_[cEmpenho_], 7);
+        r.set(fEmpenho_, numero_);
+        // Payment number: year (4), payment order sequence (9).
+        numero_.truncate(0);
+        numero_ += linha_[cAnoPagamento_].trimmed();
+        acrescentaComZeros(numero_, linha_[cPagamento_], 9);
+        r.set(fPagamento_, numero_);
+    }
+    // `coluna`'s integer with `digitos` digits, after `ano` when given.
+    void set(SicapRecord& r, int campo, int ano, int coluna, int digitos) {
+        numero_.truncate(0);
+        if (ano >= 0) numero_ += linha_[ano].trimmed();
+        acrescentaComZeros(numero_, linha_[coluna], digitos);
+        r.set(campo, numero_);
+    }
+
+  private:
+    LinhaDaConsulta& linha_;
+    int fEmpenho_, fPagamento_;
+    int cAnoEmpenho_, cMesEmpenho_, cEmpenho_, cAnoPagamento_, cPagamento_;
+    QByteArray numero_;
+};
+
+void pagamentos(SicapFile& file) {
+    const RunContext& run = file.context();
+    GeneralQuery& q = file.SQL(sqlPagamento(run.Mes1, run.Mes2, run.dtini, run.dtfim), true);
+    // Columns and fields resolved once: the loop runs for every payment of the period.
+    LinhaDaConsulta linha(q);
+    const SicapLayout& layout = file.layout();
+    auto par = [&](const char* campo, const char* coluna) {
+        return Par{layout.requireField(campo), linha.coluna(coluna)};
+    };
+    const std::array<Par, 6> diretos{
+        par("idUnidadeGestora", "CODUNDGESTORA"),
+        par("data", "DATA"),
+        par("valor", "VALOR"),
+        par("sinal", "SINAL"),
+        par("historico", "HISTORICO"),
+        par("codigoOperacao", "CODOPERACAO"),
+    };
+    const Par liquidacao = par("numeroLiquidacao", "NUMLIQUIDACAO");
+    const int cAnoLiquidacao = linha.coluna("ANOLIQUIDACAO");
+    const Par processo = par("numeroProcesso", "NUMPROCESSO");
+    Numeros numeros(linha, layout);
+    while (!q.eof()) {
+        SicapRecord& r = file.append();
+        for (const Par& p : diretos) r.set(p.campo, linha[p.coluna]);
+        numeros.set(r);
+        numeros.set(r, liquidacao.campo, cAnoLiquidacao, liquidacao.coluna, 9);
+        numeros.set(r, processo.campo, -1, processo.coluna, 15);
+        file.post();
+        q.next();
+        if (!file.advance()) return;
+    }
 }
 
-// Payment number: year (4), payment order sequence (9).
-QByteArray numeroPagamento(const GeneralQuery& q) {
-    return q.text("ANOPAGAMENTO").trimmed() + numeroComZeros(q.text("NUMPAGAMENTO"), 9);
-}
-
-void pagamento(const GeneralQuery& q, SicapRecord& r, SicapFile&) {
-    r.set("numeroEmpenho", numeroEmpenho(q));
-    r.set("numeroPagamento", numeroPagamento(q));
-    r.set("numeroLiquidacao",
-          q.text("ANOLIQUIDACAO").trimmed() + numeroComZeros(q.text("NUMLIQUIDACAO"), 9));
-    r.set("data", q.text("DATA"));
-    r.set("valor", q.text("VALOR"));
-    r.set("sinal", q.text("SINAL"));
-    r.set("historico", q.text("HISTORICO"));
-    r.set("codigoOperacao", q.text("CODOPERACAO"));
-    r.set("numeroProcesso", numeroComZeros(q.text("NUMPROCESSO"), 15));
-}
-
-void pagamentoFinanceiro(const GeneralQuery& q, SicapRecord& r, SicapFile&) {
-    r.set("idRecursoVinculado", q.text("CODRECVINCULADO"));
-    r.set("numeroEmpenho", numeroEmpenho(q));
-    r.set("numeroPagamento", numeroPagamento(q));
+void pagamentosFinanceiros(SicapFile& file) {
+    const RunContext& run = file.context();
+    GeneralQuery& q = file.SQL(sqlPagamentoFinanceiro(run.Mes1, run.Mes2), true);
+    LinhaDaConsulta linha(q);
+    const SicapLayout& layout = file.layout();
+    auto par = [&](const char* campo, const char* coluna) {
+        return Par{layout.requireField(campo), linha.coluna(coluna)};
+    };
+    const std::array<Par, 7> diretos{
+        par("idUnidadeGestora", "CODUNDGESTORA"),
+        par("idRecursoVinculado", "CODRECVINCULADO"),
+        par("data", "DATA"),
+        par("contaContabil", "CODCONTABALANCETE"),
+        par("sinal", "SINAL"),
+        par("valor", "VALOR"),
+        par("numeroCheque", "NUMCHEQUE"),
+    };
     // The liquidation number without its year.
-    r.set("numeroRegistro", numeroComZeros(q.text("NUMLIQUIDACAO"), 13));
-    r.set("data", q.text("DATA"));
-    r.set("contaContabil", q.text("CODCONTABALANCETE"));
-    r.set("sinal", q.text("SINAL"));
-    r.set("valor", q.text("VALOR"));
-    r.set("numeroCheque", q.text("NUMCHEQUE"));
+    const Par registro = par("numeroRegistro", "NUMLIQUIDACAO");
+    Numeros numeros(linha, layout);
+    while (!q.eof()) {
+        SicapRecord& r = file.append();
+        for (const Par& p : diretos) r.set(p.campo, linha[p.coluna]);
+        numeros.set(r);
+        numeros.set(r, registro.campo, -1, registro.coluna, 13);
+        file.post();
+        q.next();
+        if (!file.advance()) return;
+    }
 }
 
 }  // namespace
@@ -136,15 +212,8 @@ QByteArray sqlPagamentoFinanceiro(const QString& mes1, const QString& mes2) {
 }
 
 const FileGenerator& Pagamento() {
-    static const FileGenerator generator{"Pagamento",
-                                         QStringLiteral("Pagamento.xml"),
-                                         {},
-                                         [](const RunContext& run) {
-                                             return sqlPagamento(run.Mes1, run.Mes2, run.dtini,
-                                                                 run.dtfim);
-                                         },
-                                         EntityFilter::Always,
-                                         pagamento};
+    static const FileGenerator generator{
+        "Pagamento", QStringLiteral("Pagamento.xml"), {}, {}, EntityFilter::Always, {}, pagamentos};
     return generator;
 }
 
@@ -161,13 +230,13 @@ const FileGenerator& DepositoPagamento() {
 }
 
 const FileGenerator& PagamentoFinanceiro() {
-    static const FileGenerator generator{
-        "PagamentoFinanceiro",
-        QStringLiteral("PagamentoFinanceiro.xml"),
-        {},
-        [](const RunContext& run) { return sqlPagamentoFinanceiro(run.Mes1, run.Mes2); },
-        EntityFilter::Always,
-        pagamentoFinanceiro};
+    static const FileGenerator generator{"PagamentoFinanceiro",
+                                         QStringLiteral("PagamentoFinanceiro.xml"),
+                                         {},
+                                         {},
+                                         EntityFilter::Always,
+                                         {},
+                                         pagamentosFinanceiros};
     return generator;
 }
 
