@@ -151,7 +151,9 @@ QByteArray sqlPagamento(const QString& mes1, const QString& mes2, const QString&
         " ELSE (SELECT FIRST 1 O.ORDPGSEQ FROM SUBORD S INNER JOIN ORDPAG O ON O.ORDPG = S.ORDPG"
         " WHERE S.PKEMP = D.PKEMP AND S.NUMSUB = B.NUMSUBA ORDER BY O.ORDPG) END AS NUMPAGAMENTO,"
         " A.DTLAN AS DATA, CASE WHEN A.VALOR > 0 THEN '+' ELSE '-' END AS SINAL,"
-        " '000' AS CODOPERACAO, A.NEMPG AS NUMPROCESSO, A.ORDPG, A.VALOR"
+        " '000' AS CODOPERACAO, A.NEMPG AS NUMPROCESSO, A.ORDPG,"
+        " CASE WHEN A.VALOR < 0 THEN D.PKEMP END AS PKEMPANULACAO,"
+        " CASE WHEN A.VALOR < 0 THEN B.NUMSUBA END AS NUMSUBANULADO, A.VALOR"
         " FROM RATEIO_PAGAMENTO A"
         " LEFT JOIN DESSUB B ON B.PKEMP = A.PKEMP AND B.NUMSUB = A.NUMSUB"
         " LEFT JOIN VIEWLIQ H ON H.PKEMP = B.PKEMP AND H.NUMSUB = B.NUMLIQ"
@@ -162,13 +164,15 @@ QByteArray sqlPagamento(const QString& mes1, const QString& mes2, const QString&
         noPeriodo("A.DTLAN", mes1, mes2) +
         ") OR (F.EXTRA = 'S' AND F.FICHA BETWEEN 8000 AND 9000 AND A.DTLAN BETWEEN " +
         dataSql(dtini) + " AND " + dataSql(dtfim) + "))";
-    // The splits of one order, commitment and liquidation make one record; the order's
-    // description is read once per record.
+    // The splits of one order, commitment and liquidation make one record (an annulment's,
+    // of one annulling commitment and annulled sub-commitment); the order's description is
+    // read once per record.
     const QString grupos =
         "SELECT S.EMPRESA, S.CODUNDGESTORA, S.EXERC, S.NUMEMPENHO, S.MESEMPENHO, S.ANOEMPENHO,"
         " S.ANOLIQUIDACAO, S.NUMLIQUIDACAO, S.ANOPAGAMENTO, S.NUMPAGAMENTO, S.DATA, S.SINAL,"
-        " S.CODOPERACAO, S.NUMPROCESSO, S.ORDPG, SUM(ABS(S.VALOR)) AS VALOR FROM (" +
-        splits + ") S GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15";
+        " S.CODOPERACAO, S.NUMPROCESSO, S.ORDPG, S.PKEMPANULACAO, S.NUMSUBANULADO,"
+        " SUM(ABS(S.VALOR)) AS VALOR FROM (" +
+        splits + ") S GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17";
     return toWindows1252(
         "SELECT G.*, (SELECT CASE WHEN OCTET_LENGTH(O.PRODU) <= 8191"
         " THEN CAST(SUBSTRING(CAST(O.PRODU AS VARCHAR(8191)) FROM 1 FOR 255) AS VARCHAR(255))"
