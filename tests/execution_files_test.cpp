@@ -371,6 +371,10 @@ TEST_F(ExecutionFiles, VouchersByKindOfDocument) {
     exec(
         "INSERT INTO NOTA (ID, PKEMP, NUMSUB, NOTA, SERIE, AUTORIZANF, VALOR) VALUES "
         "(4, 1, 2, '202', 'B', 'X', 30)");
+    // An invoice row entered twice is one voucher.
+    exec(
+        "INSERT INTO NOTA (ID, PKEMP, NUMSUB, NOTA, SERIE, AUTORIZANF, VALOR) VALUES "
+        "(5, 1, 1, '101', 'A1', 'AUT9', 100)");
     exec("INSERT INTO DESPESAD (PKEMP, NUMSUB, NUMBILH, VALORBILH) VALUES (1, 5, 'B77', 65)");
 
     const auto lista = gerar(ComprovanteLiquidacao(), "02");

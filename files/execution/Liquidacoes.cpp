@@ -212,18 +212,15 @@ QByteArray sqlComprovanteLiquidacao(const QString& mes1, const QString& mes2) {
     const QString bilhete =
         "A.DOC NOT LIKE '%RECIBO%' AND A.DOC NOT LIKE '%DIÁRIA%' AND A.DOC NOT LIKE '%FOLHA%' AND "
         "A.DOC LIKE '%BILHETE%'";
-    // The period's documents, each once: a liquidation and, for an invoice, each distinct
-    // invoice row. Only these narrow keys are sorted to drop the repeats; the rest of a
-    // record is read by key afterwards.
-    const QString documentos =
-        "SELECT DISTINCT A.PKEMP, A.NUMSUB, CASE WHEN " + nota +
-        " THEN F.NOTA END AS NOTA, CASE WHEN " + nota + " THEN F.SERIE END AS SERIE, CASE WHEN " +
-        nota + " THEN F.AUTORIZANF END AS AUTORIZANF, CASE WHEN " + nota +
-        " THEN F.VALOR END AS VALOR FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
-        " INNER JOIN DESDIS C ON C.FICHA = B.FICHA"
-        " LEFT JOIN NOTA F ON F.PKEMP = A.PKEMP AND F.NUMSUB = A.NUMSUB"
-        " WHERE C.EXTRA = 'N' AND A.VADEM > 0 AND EXTRACT(MONTH FROM A.DATAE) IN (" +
-        mesSql(mes1) + ", " + mesSql(mes2) + ") AND EXTRACT(YEAR FROM A.DATAE) = " + kExercicio;
+    // One voucher per liquidation, or, for an invoice, per distinct invoice row: an
+    // invoice row that repeats an earlier one of its liquidation is left out by the join
+    // itself, so the period's rows are never sorted to drop repeats.
+    const QString notaRepetida =
+        "EXISTS (SELECT 1 FROM NOTA G WHERE G.PKEMP = F.PKEMP AND G.NUMSUB = F.NUMSUB"
+        " AND G.RDB$DB_KEY < F.RDB$DB_KEY AND G.NOTA IS NOT DISTINCT FROM F.NOTA"
+        " AND G.SERIE IS NOT DISTINCT FROM F.SERIE"
+        " AND G.AUTORIZANF IS NOT DISTINCT FROM F.AUTORIZANF"
+        " AND G.VALOR IS NOT DISTINCT FROM F.VALOR)";
     return toWindows1252(
         QString("SELECT C.EMPRESA, D.CGC AS CODUNDGESTORA, ") + kExercicio +
         " AS EXERCICIO, B.NEMPG AS NUMEMPENHO, EXTRACT(MONTH FROM B.DATAE) AS MESEMPENHO,"
@@ -235,18 +232,21 @@ QByteArray sqlComprovanteLiquidacao(const QString& mes1, const QString& mes2) {
         " WHEN A.DOC LIKE '%DIÁRIA%' THEN '3' WHEN A.DOC LIKE '%FOLHA%' THEN '4'"
         " WHEN A.DOC LIKE '%BILHETE%' THEN '5' ELSE '9' END AS TIPODOCUMENTO,"
         " CASE WHEN " +
-        nota + " THEN K.NOTA WHEN " + bilhete + " THEN COALESCE(E.NUMBILH, " + numero + ") ELSE " +
-        numero + " END AS NUMDOCUMENTO, CASE WHEN " + nota + " THEN K.VALOR WHEN " + bilhete +
+        nota + " THEN F.NOTA WHEN " + bilhete + " THEN COALESCE(E.NUMBILH, " + numero + ") ELSE " +
+        numero + " END AS NUMDOCUMENTO, CASE WHEN " + nota + " THEN F.VALOR WHEN " + bilhete +
         " THEN COALESCE(E.VALORBILH, A.VADEM) ELSE A.VADEM END AS VALOR,"
-        " K.AUTORIZANF AS AUTORIZACAONOTAFISCAL, K.SERIE AS MODELONOTAFISCAL,"
+        " F.AUTORIZANF AS AUTORIZACAONOTAFISCAL, F.SERIE AS MODELONOTAFISCAL,"
         " CAST(A.DATAE AS DATE) AS DATADOCUMENTO, " +
         inicioDoTexto("A.PRODU") +
-        " AS DESCRICAO, CASE WHEN A.VADEM < 0 THEN '-' ELSE '+' END AS SINAL FROM (" + documentos +
-        ") K INNER JOIN VIEWLIQ A ON A.PKEMP = K.PKEMP AND A.NUMSUB = K.NUMSUB"
-        " INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
+        " AS DESCRICAO, CASE WHEN A.VADEM < 0 THEN '-' ELSE '+' END AS SINAL"
+        " FROM VIEWLIQ A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP"
         " INNER JOIN DESDIS C ON C.FICHA = B.FICHA"
         " INNER JOIN TABEMPRESA D ON D.EMPRESA = C.EMPRESA"
-        " LEFT JOIN DESPESAD E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB");
+        " LEFT JOIN DESPESAD E ON E.PKEMP = A.PKEMP AND E.NUMSUB = A.NUMSUB"
+        " LEFT JOIN NOTA F ON F.PKEMP = A.PKEMP AND F.NUMSUB = A.NUMSUB AND " +
+        nota + " AND NOT " + notaRepetida +
+        " WHERE C.EXTRA = 'N' AND A.VADEM > 0 AND EXTRACT(MONTH FROM A.DATAE) IN (" + mesSql(mes1) +
+        ", " + mesSql(mes2) + ") AND EXTRACT(YEAR FROM A.DATAE) = " + kExercicio);
 }
 
 const FileGenerator& Liquidacao() {
