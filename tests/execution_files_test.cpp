@@ -554,4 +554,34 @@ TEST_F(ExecutionFiles, RefusedStatementLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(run->context().Caminho + "Liquidacao.xml"));
 }
 
+// On the demo, a liquidation view the database lacks stops the run with status 4: the
+// files written before stay whole, what was logged before is saved, the diary lock stays.
+TEST(ExecutionRun, ARefusedStatementStopsTheRunWithStatusFour) {
+    TempFolder folder;
+    const RunResult made = runSicapto({"demo", folder.path("inst"), "--ano", "2017"});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString database = folder.path("inst/ZEFRA_8/DADOS/ARQ2017/ZEFRA2017.FDB");
+    QDate trava;
+    {
+        DatabaseSession session;
+        session.open(database);
+        session.execute("DROP VIEW VIEWLIQ");
+        trava = session.scalar("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1").toDate();
+    }
+    QDir().mkpath(folder.path("saida"));
+    const RunResult result = runSicapto({"--home", folder.path("inst"), "gerar", "-r", "02", "-e",
+                                         "1", "-d", folder.path("saida")});
+    EXPECT_EQ(result.exitCode, 4) << result.err.toStdString();
+    const QString saida = folder.path("saida/BIM022017/");
+    EXPECT_TRUE(readFile(saida + "Empenho.xml").endsWith("</Sicap>\r\n"));
+    EXPECT_FALSE(QFile::exists(saida + "Liquidacao.xml"));
+    EXPECT_FALSE(QFile::exists(saida + "Pagamento.xml"));
+    // The creditors' problems were logged before the failure.
+    EXPECT_TRUE(QFile::exists(folder.path("inst/LOG_TCEAL.XML")));
+    DatabaseSession session;
+    session.open(database);
+    EXPECT_EQ(session.scalar("SELECT TRAVADIARIO FROM TABEMPRESA WHERE EMPRESA = 1").toDate(),
+              trava);
+}
+
 }  // namespace
