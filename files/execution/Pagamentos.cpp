@@ -67,7 +67,8 @@ class Numeros {
 
 void pagamentos(SicapFile& file) {
     const RunContext& run = file.context();
-    GeneralQuery& q = file.SQL(sqlPagamento(run.Mes1, run.Mes2, run.dtini, run.dtfim), true);
+    GeneralQuery& q =
+        file.SQL(sqlPagamento(run.Entidade, run.Mes1, run.Mes2, run.dtini, run.dtfim), true);
     // Columns and fields resolved once: the loop runs for every payment of the period.
     LinhaDaConsulta linha(q);
     const SicapLayout& layout = file.layout();
@@ -100,7 +101,7 @@ void pagamentos(SicapFile& file) {
 
 void pagamentosFinanceiros(SicapFile& file) {
     const RunContext& run = file.context();
-    GeneralQuery& q = file.SQL(sqlPagamentoFinanceiro(run.Mes1, run.Mes2), true);
+    GeneralQuery& q = file.SQL(sqlPagamentoFinanceiro(run.Entidade, run.Mes1, run.Mes2), true);
     LinhaDaConsulta linha(q);
     const SicapLayout& layout = file.layout();
     auto par = [&](const char* campo, const char* coluna) {
@@ -131,8 +132,8 @@ void pagamentosFinanceiros(SicapFile& file) {
 
 }  // namespace
 
-QByteArray sqlPagamento(const QString& mes1, const QString& mes2, const QString& dtini,
-                        const QString& dtfim) {
+QByteArray sqlPagamento(const QString& entidade, const QString& mes1, const QString& mes2,
+                        const QString& dtini, const QString& dtfim) {
     // One row per split of the period: the year's own budget by the months of the
     // period, the commitments carried over from earlier years (their lines numbered 8000
     // to 9000) by its dates. A payment is reported under its own order; an annulment
@@ -160,7 +161,8 @@ QByteArray sqlPagamento(const QString& mes1, const QString& mes2, const QString&
         " INNER JOIN DESPES D ON D.PKEMP = A.PKEMP"
         " INNER JOIN TABEMPRESA E ON E.EMPRESA = A.EMPRESA"
         " INNER JOIN DESDIS F ON F.FICHA = D.FICHA"
-        " WHERE A.VALOR <> 0 AND ((F.EXTRA = 'N' AND " +
+        " WHERE A.EMPRESA = " +
+        QString::number(entidade.toLongLong()) + " AND A.VALOR <> 0 AND ((F.EXTRA = 'N' AND " +
         noPeriodo("A.DTLAN", mes1, mes2) +
         ") OR (F.EXTRA = 'S' AND F.FICHA BETWEEN 8000 AND 9000 AND A.DTLAN BETWEEN " +
         dataSql(dtini) + " AND " + dataSql(dtfim) + "))";
@@ -181,7 +183,8 @@ QByteArray sqlPagamento(const QString& mes1, const QString& mes2, const QString&
         grupos + ") G");
 }
 
-QByteArray sqlPagamentoFinanceiro(const QString& mes1, const QString& mes2) {
+QByteArray sqlPagamentoFinanceiro(const QString& entidade, const QString& mes1,
+                                  const QString& mes2) {
     // One row per split; a split of a reinforcement without a liquidation of its own is
     // reported under the first liquidation of its parent commitment, once.
     const QString splits =
@@ -204,6 +207,7 @@ QByteArray sqlPagamentoFinanceiro(const QString& mes1, const QString& mes2) {
         " INNER JOIN DESSUB F ON F.PKEMP = A.PKEMP AND F.NUMSUB = A.NUMSUB"
         " WHERE " +
         noPeriodo("A.DTLAN", mes1, mes2) +
+        " AND A.EMPRESA = " + QString::number(entidade.toLongLong()) +
         " AND E.EXTRA = 'N' AND (A.CHEQN IS NULL OR A.CHEQN NOT LIKE 'DESCON%')";
     return toWindows1252(
         "SELECT S.EMPRESA, S.CODUNDGESTORA, S.EXERC, S.NUMEMPENHO, S.MESEMPENHO, S.ANOEMPENHO,"

@@ -17,10 +17,13 @@ const FileGenerator& Pagamento();
 const FileGenerator& DepositoPagamento();
 const FileGenerator& PagamentoFinanceiro();
 
-// The statements (Windows-1252 text) for the period of the run context: the year's own
-// splits of months mes1 and mes2, the carried-over splits from dtini to dtfim (dd/mm/yyyy).
-QByteArray sqlPagamento(const QString& mes1, const QString& mes2, const QString& dtini,
-                        const QString& dtfim);
-QByteArray sqlPagamentoFinanceiro(const QString& mes1, const QString& mes2);
+// The statements (Windows-1252 text) for the chosen entity and the period of the run
+// context: the year's own splits of months mes1 and mes2, the carried-over splits from
+// dtini to dtfim (dd/mm/yyyy). Only the entity's splits are read: the files are always
+// the chosen entity's, and the database then groups only those.
+QByteArray sqlPagamento(const QString& entidade, const QString& mes1, const QString& mes2,
+                        const QString& dtini, const QString& dtfim);
+QByteArray sqlPagamentoFinanceiro(const QString& entidade, const QString& mes1,
+                                  const QString& mes2);
 
 }  // namespace kumba
