@@ -18,5 +18,8 @@ void fillExecution(DemoContext& context);
 // Budget laws and decrees with their changes, plan targets, the budget's expense lines and
 // revenue forecast, and the fiscal targets file.
 void fillPlanning(DemoContext& context);
+// The court's resource links and the expense items, the creditors' registration data, the
+// liquidations with their documents, and the payments.
+void fillLiquidations(DemoContext& context);
 
 }  // namespace kumba::demo

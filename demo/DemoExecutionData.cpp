@@ -427,14 +427,15 @@ void execution(DemoContext& context, const Referencias& refs) {
              text(kVinculos[l.vinculo].codigo), FieldValue::decimal(250000000, 2)});
         fichas.push_back(ficha);
     }
-    // One line per entity holds the commitments carried over from last year.
+    // One line per entity holds the commitments carried over from last year, numbered
+    // from 8000 on as the suite numbers them.
     std::array<int, 4> fichaRestos{};
     for (int empresa = 1; empresa <= 3; ++empresa) {
         context.exec(
             "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, BALCO, DOTAC, EXTRA) "
             "VALUES (?, ?, '00', '00', '00', '63110000000000000', 0, 'S')",
-            {integer(++ficha), integer(empresa)});
-        fichaRestos[static_cast<std::size_t>(empresa)] = ficha;
+            {integer(8000 + empresa), integer(empresa)});
+        fichaRestos[static_cast<std::size_t>(empresa)] = 8000 + empresa;
     }
 
     Despesas despesas(context);

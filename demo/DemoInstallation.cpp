@@ -26,6 +26,7 @@ constexpr Contributor kContributors[] = {
     {"receitas", fillRevenue},
     {"execução orçamentária e plano de contas", fillExecution},
     {"planejamento e orçamento", fillPlanning},
+    {"liquidações e pagamentos", fillLiquidations},
     // Last: it balances what the others wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},
 };

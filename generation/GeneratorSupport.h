@@ -2,6 +2,7 @@
 
 // What several file generators share: the run context's period as SQL literals.
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -18,5 +19,11 @@ QString dataSql(const QString& data);
 
 // A month of the run context ("03") as a number, as EXTRACT gives it.
 QString mesSql(const QString& mes);
+
+// The integer a column holds (its text form), written with at least `digitos` digits, as
+// the suite's pictures "00", "0000000", "000000000" write it; nothing reads as 0.
+QByteArray numeroComZeros(QByteArrayView texto, int digitos);
+// The same appended to `destino` (a buffer a long loop reuses).
+void acrescentaComZeros(QByteArray& destino, QByteArrayView texto, int digitos);
 
 }  // namespace kumba

@@ -4,14 +4,18 @@
 
 #include "files/accounting/BalanceteVerificacao.h"
 #include "files/accounting/Receita.h"
+#include "files/execution/Credor.h"
 #include "files/execution/Empenhos.h"
 #include "files/execution/InfoRemessa.h"
 #include "files/planning/LeisOrcamentarias.h"
 #include "files/planning/MetasFiscais.h"
 #include "files/planning/PlanoOrcamento.h"
+#include "files/execution/Liquidacoes.h"
+#include "files/execution/Pagamentos.h"
 #include "files/registry/ClassificacaoProgramatica.h"
 #include "files/registry/ContaReceita.h"
 #include "files/registry/OrgaosUnidades.h"
+#include "files/registry/RecursosRubricas.h"
 
 namespace kumba {
 
@@ -40,15 +44,15 @@ const std::vector<GeneratorStep>& generatorTable() {
         {SubFuncao(), kTodas, Fase::Cadastro},
         {Programa(), kTodas, Fase::Cadastro},
         {ProjAtiv(), kTodas, Fase::Cadastro},
-        // {RecursoVinculado(), kTodas, Fase::Cadastro},
-        // {RubricaDespesa(), kTodas, Fase::Cadastro},
+        {RecursoVinculado(), kTodas, Fase::Cadastro},
+        {RubricaDespesa(), kTodas, Fase::Cadastro},
         {ContaReceita(), kTodas, Fase::Cadastro},
         {LeisOrcamentarias(), kRef00, Fase::Cadastro},
         {PPA(), kRef00, Fase::Cadastro},
         {LOAReceita(), kRef00, Fase::Cadastro},
         {LOADespesa(), kRef00, Fase::Cadastro},
         {MetasFiscaisAnexoI(), kRef00, Fase::Cadastro},
-        // {Credor(), kMenos00, Fase::Cadastro},
+        {Credor(), kMenos00, Fase::Cadastro},
 
         // Period phase.
         // {MovimentoContabil(), kBimestres | kRef07, Fase::Periodo},
@@ -64,11 +68,11 @@ const std::vector<GeneratorStep>& generatorTable() {
         // {BemAtivoImobilizado(), kRemessas, Fase::Periodo},
         {Receita(), kBimestres, Fase::Periodo},
         {Empenhos(), kMenos00, Fase::Periodo},
-        // {Liquidacao(), kMenos00, Fase::Periodo},
-        // {ComprovanteLiquidacao(), kBimestres, Fase::Periodo},
-        // {Pagamento(), kMenos00, Fase::Periodo},
-        // {DepositoPagamento(), kBimestres, Fase::Periodo},
-        // {PagamentoFinanceiro(), kBimestres, Fase::Periodo},
+        {Liquidacao(), kMenos00, Fase::Periodo},
+        {ComprovanteLiquidacao(), kBimestres, Fase::Periodo},
+        {Pagamento(), kMenos00, Fase::Periodo},
+        {DepositoPagamento(), kBimestres, Fase::Periodo},
+        {PagamentoFinanceiro(), kBimestres, Fase::Periodo},
         // The bimesters take the cash accounts last.
         // {ContaDisponibilidade(), kBimestres, Fase::Periodo},
         {InfoRemessa(), kTodas, Fase::Periodo},

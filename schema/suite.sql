@@ -212,7 +212,16 @@ CREATE TABLE DESFOR (
     CODIF        INTEGER NOT NULL PRIMARY KEY,
     CODTIP       VARCHAR(2),
     INSMF        VARCHAR(20),
-    NOME         VARCHAR(100)
+    NOME         VARCHAR(100),
+    INEST        VARCHAR(20),
+    INSCIM       VARCHAR(20),
+    DTCAD        DATE,
+    ENDER        VARCHAR(100),
+    CEPCI        VARCHAR(50),
+    UF           VARCHAR(2),
+    CEP          VARCHAR(10),
+    TELEF        VARCHAR(20),
+    FAX          VARCHAR(20)
 );
 
 CREATE TABLE CADLIC (
@@ -240,7 +249,11 @@ CREATE TABLE CADOBRA (
 
 CREATE TABLE DESCON (
     BALCO        VARCHAR(20),
-    BALCO_TCE    VARCHAR(21)
+    BALCO_TCE    VARCHAR(21),
+    CONTA        VARCHAR(20),
+    BANCO        VARCHAR(5),
+    AGENCIA      VARCHAR(10),
+    CONTA_XML    VARCHAR(20)
 );
 
 CREATE TABLE CONPLA_TCE_MES (
@@ -252,14 +265,28 @@ CREATE INDEX CONPLA_TCE_MES_UG ON CONPLA_TCE_MES (UG, MES);
 CREATE TABLE ORDPAG (
     ORDPG        INTEGER NOT NULL PRIMARY KEY,
     COMP         VARCHAR(1),
-    DTPAG        DATE
+    DTPAG        DATE,
+    EMPRESA      INTEGER,
+    ORDPGSEQ     INTEGER,
+    PRODU        BLOB SUB_TYPE TEXT
 );
 
 CREATE TABLE RATEIO_PAGAMENTO (
     ID           INTEGER NOT NULL PRIMARY KEY,
-    ORDPG        INTEGER
+    ORDPG        INTEGER,
+    EMPRESA      INTEGER,
+    PKEMP        INTEGER,
+    NUMSUB       INTEGER,
+    NEMPG        INTEGER,
+    ORDPGSEQ     INTEGER,
+    DTLAN        DATE,
+    VALOR        NUMERIC(18,2),
+    CONTA        VARCHAR(20),
+    CHEQN        VARCHAR(20),
+    TIPODOCFINAN VARCHAR(1)
 );
 CREATE INDEX RATEIO_PAGAMENTO_ORDPG ON RATEIO_PAGAMENTO (ORDPG);
+CREATE INDEX RATEIO_PAGAMENTO_DTLAN ON RATEIO_PAGAMENTO (DTLAN);
 
 CREATE TABLE DESALD (
     FICHA        INTEGER,
@@ -320,6 +347,75 @@ CREATE TABLE RECORC_DEDUCOES (
 -- Tables read by Credor, Liquidacao, ComprovanteLiquidacao, Pagamento,
 -- DepositoPagamento and PagamentoFinanceiro.
 -- ---------------------------------------------------------------------------------------
+
+-- The court's resource links of each year (imported from the court's catalogue).
+CREATE TABLE TCEAL_VINCULO (
+    ANO          INTEGER NOT NULL,
+    VINCULO_TCE  VARCHAR(15) NOT NULL,
+    DESCRICAO    VARCHAR(100),
+    FINALIDADE   VARCHAR(255),
+    TIPO         VARCHAR(2),
+    PRIMARY KEY (ANO, VINCULO_TCE)
+);
+
+-- Expense items, masked 9.9.99.99.99.99.99.99.99.
+CREATE TABLE TABCATEC_SUB (
+    CATECSUB     VARCHAR(24) NOT NULL PRIMARY KEY,
+    NOME         VARCHAR(255),
+    TIPO_CAT     VARCHAR(1),
+    VALIDO       VARCHAR(1)
+);
+
+-- Sub-commitments: the liquidations of a commitment (TIPO 'L', negative VADEM for an
+-- annulled liquidation) and the annulments of its payments (TIPO 'E', NUMSUBA the
+-- sub-commitment whose payment they annul). NUMLIQ is the liquidation a payment of the
+-- sub-commitment pays (a liquidation's own number on its own row).
+CREATE TABLE DESSUB (
+    PKEMP        INTEGER NOT NULL,
+    NUMSUB       INTEGER NOT NULL,
+    TIPO         VARCHAR(1),
+    DATAE        DATE,
+    VADEM        NUMERIC(18,2),
+    PRODU        BLOB SUB_TYPE TEXT,
+    DOC          VARCHAR(40),
+    NUMLIQ       INTEGER,
+    NUMSUBA      INTEGER,
+    PRIMARY KEY (PKEMP, NUMSUB)
+);
+CREATE INDEX DESSUB_DATAE ON DESSUB (DATAE);
+
+-- The liquidation movements.
+CREATE VIEW VIEWLIQ (PKEMP, NUMSUB, DATAE, VADEM, PRODU, DOC) AS SELECT PKEMP, NUMSUB, DATAE, VADEM, PRODU, DOC FROM DESSUB WHERE TIPO = 'L';
+
+-- Ticket data of a liquidation.
+CREATE TABLE DESPESAD (
+    PKEMP        INTEGER NOT NULL,
+    NUMSUB       INTEGER NOT NULL,
+    NUMBILH      VARCHAR(20),
+    VALORBILH    NUMERIC(18,2),
+    PRIMARY KEY (PKEMP, NUMSUB)
+);
+
+-- Invoices of a liquidation.
+CREATE TABLE NOTA (
+    ID           INTEGER NOT NULL PRIMARY KEY,
+    PKEMP        INTEGER,
+    NUMSUB       INTEGER,
+    NOTA         VARCHAR(20),
+    SERIE        VARCHAR(15),
+    AUTORIZANF   VARCHAR(60),
+    VALOR        NUMERIC(18,2)
+);
+CREATE INDEX NOTA_LIQUIDACAO ON NOTA (PKEMP, NUMSUB);
+
+-- Which sub-commitments a payment order pays.
+CREATE TABLE SUBORD (
+    ORDPG        INTEGER NOT NULL,
+    PKEMP        INTEGER NOT NULL,
+    NUMSUB       INTEGER NOT NULL,
+    PRIMARY KEY (ORDPG, PKEMP, NUMSUB)
+);
+CREATE INDEX SUBORD_SUB ON SUBORD (PKEMP, NUMSUB);
 
 -- ---------------------------------------------------------------------------------------
 -- Accounting files: revenue and expense balances, accounting movements.
