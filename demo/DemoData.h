@@ -15,5 +15,8 @@ void fillRevenue(DemoContext& context);
 // Budget units, programmatic classification, budget and plan, expense lines, creditors and
 // commitments; the court's chart of accounts with its ancestor codes.
 void fillExecution(DemoContext& context);
+// Cash and bank accounts and their movements, transfers, extra-budget payments and
+// receipts, fixed assets.
+void fillTreasury(DemoContext& context);
 
 }  // namespace kumba::demo
