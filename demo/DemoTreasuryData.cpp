@@ -70,11 +70,12 @@ void contas(DemoContext& context) {
              text(c.contaXml), text(c.tipo), text(c.classe),
              c.saldoInicial < 0 ? FieldValue() : cents(c.saldoInicial), text(c.vingrupo)});
     // The court journal's lines of the cash and bank accounts, spread over the entity's
-    // accounts that have a journal (1005 and 1006 have none).
+    // accounts that have a journal (1005 and 1006 have none) by the day of the line.
     context.exec("UPDATE CONDIA_TCE SET CONTA = CAST(UG AS VARCHAR(1)) || '001' WHERE BALCO = '" +
                  QByteArray(kCaixaTce) + "' AND UG IN (1, 2)");
     context.exec(
-        "UPDATE CONDIA_TCE SET CONTA = '100' || CAST(2 + MOD(SEQUENCIA, 3) AS VARCHAR(1)) "
+        "UPDATE CONDIA_TCE SET CONTA = '100' || CAST(2 + MOD(EXTRACT(DAY FROM DATAE), 3) AS "
+        "VARCHAR(1)) "
         "WHERE BALCO = '" +
         QByteArray(kBancoTce) + "' AND UG = 1");
     context.exec(
@@ -286,9 +287,9 @@ void bens(DemoContext& context) {
     // A commitment of the year and one carried over from an earlier year.
     const std::int64_t doAno =
         maxOf(context,
-              "SELECT MIN(PKEMP) FROM DESPES WHERE ANO_RESTO IS NULL AND VADEM > 0 AND "
+              "SELECT FIRST 1 PKEMP FROM DESPES WHERE ANO_RESTO IS NULL AND VADEM > 0 AND "
               "EXTRACT(YEAR FROM DATAE) = " +
-                  QByteArray::number(context.year));
+                  QByteArray::number(context.year) + " ORDER BY DATAE, PKEMP");
     const std::int64_t anterior =
         maxOf(context, "SELECT MIN(PKEMP) FROM DESPES WHERE EXTRACT(YEAR FROM DATAE) < " +
                            QByteArray::number(context.year));
@@ -353,7 +354,7 @@ void bens(DemoContext& context) {
         move(b.codigo, b.setor, "A", nullptr, compra, b.valor, 0, "12311010100000000");
         for (int mes = b.compra + 1; mes <= 12; ++mes)
             move(b.codigo, b.setor, "R", b.depreciacao, QDate(context.year, mes, 28), b.valor / 100,
-                 12500, "12381010100000000");
+                 125000, "12381010100000000");
     }
     // The table sold in December; a transfer between sectors (not reported); a movement of
     // the year before.
