@@ -14,6 +14,7 @@
 #include "files/treasury/ExtraOrcamentarias.h"
 #include "generation/Generators.h"
 #include "sicap/FieldFormatter.h"
+#include "tests/GenerationFixture.h"
 #include "tests/GeneratorFixture.h"
 
 using namespace kumba;
@@ -497,6 +498,33 @@ TEST_F(ExtraBudget, KindWithoutCourtTypeIsLoggedPerRecord) {
     EXPECT_EQ(ui.rows[0].arquivo, "ReceitaDespesaExtraOrcamentaria.XML");
     EXPECT_EQ(log.recordsIfAny()->rows()[0][0].toString(), "ReceitaDespesaExtraOrcamentaria.XML");
     EXPECT_TRUE(QFileInfo::exists(run->context().Caminho + "ReceitaDespesaExtraOrcamentaria.xml"));
+}
+
+// From the command line the unreadable bank ends the run with status 4 and its message;
+// the files written before it stay, the cash accounts file is not written.
+TEST(TreasuryCommand, AnUnreadableBankEndsTheRunWithStatusFour) {
+    TempFolder home;
+    const QString database = makeInstallation(home, 2017);
+    {
+        DatabaseSession session;
+        session.open(database);
+        insertPassingData(session, 2017);
+        session.execute("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO) VALUES ('001', '001')");
+        session.execute(
+            "INSERT INTO DESCON (CONTA, EMPRESA, BALCO, BALCO_TCE, BANCO, AGENCIA, VINGRUPO, "
+            "VINCODIGO, SALDOINICIAL) VALUES ('4455', 1, '311210100', '11111021000000000', 'B1', "
+            "'0001', '001', '001', 10)");
+        session.execute(
+            "INSERT INTO ORDCAI (SEQUENCIA, CONTA, DTLAN, DEBIT) VALUES (1, '4455', '2017-01-03', "
+            "10)");
+    }
+    const RunResult result = runSicapto(
+        {"--home", home.path(), "gerar", "-r", "01", "-e", "1", "-d", home.path("saida")});
+    EXPECT_EQ(result.exitCode, 4);
+    const QString err = QString::fromUtf8(result.err);
+    EXPECT_TRUE(err.contains("\"B1\"") && err.contains("4455")) << err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(home.path("saida/BIM012017/Orgao.xml")));
+    EXPECT_FALSE(QFileInfo::exists(home.path("saida/BIM012017/ContaDisponibilidade.xml")));
 }
 
 }  // namespace
