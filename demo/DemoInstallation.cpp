@@ -25,7 +25,7 @@ constexpr Contributor kContributors[] = {
     {"diário contábil", fillJournal},
     {"receitas", fillRevenue},
     {"execução orçamentária e plano de contas", fillExecution},
-    // Last: it balances what the others wrote so that the run's checks pass.
+    // It balances what the contributors above wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},
     // After the checks: it fills tables they do not read.
     {"tesouraria, extraorçamentárias e patrimônio", fillTreasury},
