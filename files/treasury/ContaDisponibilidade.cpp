@@ -10,13 +10,14 @@ namespace kumba {
 
 namespace {
 
-// The account's movement in the court journal (debits less credits) from January to
-// month `mes`, summed in the journal pass M; months are compared without the year (the
-// database holds one year).
+// The account's movement in the court's journal (debits less credits) from January to
+// month `mes`; months are compared without the year (the database holds one year).
 QString movimentoAte(int mes) {
     if (mes < 1) return "0";
-    return "SUM(CASE WHEN EXTRACT(MONTH FROM D.DATAE) <= " + QString::number(mes) +
-           " THEN COALESCE(D.DEBIT, 0) - COALESCE(D.CREDI, 0) ELSE 0 END)";
+    return "(SELECT COALESCE(SUM(D.DEBIT), 0) - COALESCE(SUM(D.CREDI), 0) FROM CONDIA_TCE D"
+           " WHERE D.BALCO = A.BALCO_TCE AND D.CONTA = A.CONTA"
+           " AND EXTRACT(MONTH FROM D.DATAE) <= " +
+           QString::number(mes) + ")";
 }
 
 const QString kSaldoInicialDoAno = "COALESCE(A.SALDOINICIAL, 0)";
@@ -91,10 +92,6 @@ QByteArray sqlContaDisponibilidade(const RunContext& run) {
     QString contas;  // the accounts with treasury movements in the period
     QString inicial;
     QString fim;
-    // The journal is read once: M sums, per court account and bank account, the
-    // movements the balances need and the debits up to the period's end.
-    QString somas =
-        "SUM(CASE WHEN D.DATAE <= " + dataSql(run.dtfim) + " THEN D.DEBIT ELSE 0 END) AS DEBITOS";
     if (run.Bim == "07" || run.Bim == "08") {
         // The whole year: the balances as the account row keeps them.
         contas = "W.DTLAN BETWEEN " + dataSql(run.dtini) + " AND " + dataSql(run.dtfim);
@@ -106,10 +103,8 @@ QByteArray sqlContaDisponibilidade(const RunContext& run) {
         // starts from the year's opening balance alone.
         const int mes2 = run.Mes2.toInt();
         contas = "EXTRACT(MONTH FROM W.DTLAN) <= " + QString::number(mes2);
-        somas +=
-            ", " + movimentoAte(mes2 - 2) + " AS ATE_INICIO, " + movimentoAte(mes2) + " AS ATE_FIM";
-        inicial = "COALESCE(M.ATE_INICIO, 0) + " + kSaldoInicialDoAno;
-        fim = "COALESCE(M.ATE_FIM, 0) + " + kSaldoInicialDoAno;
+        inicial = movimentoAte(mes2 - 2) + " + " + kSaldoInicialDoAno;
+        fim = movimentoAte(mes2) + " + " + kSaldoInicialDoAno;
     }
     // An account is listed once however many movements it had (EXISTS, then DISTINCT for
     // two account rows that read the same).
@@ -121,13 +116,12 @@ QByteArray sqlContaDisponibilidade(const RunContext& run) {
         " AS CODAGENCIABANCO, COALESCE(A.CONTA_XML, A.CONTA) AS NUMCONTACORRENTE,"
         " A.TIPO_AL AS TIPO, A.CLASS_AL AS CLASSIFICACAO, " +
         inicial + " AS SALDOFONTEINICIAL, " + fim +
-        " AS SALDOFONTEFINAL, COALESCE(M.DEBITOS, 0) AS VALIDADORDEBITO"
+        " AS SALDOFONTEFINAL, (SELECT COALESCE(SUM(D.DEBIT), 0) FROM CONDIA_TCE D"
+        " WHERE D.BALCO = A.BALCO_TCE AND D.CONTA = A.CONTA AND D.DATAE <= " +
+        dataSql(run.dtfim) +
+        ") AS VALIDADORDEBITO"
         " FROM DESCON A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA"
         " INNER JOIN VINCODIGO C ON C.VINGRUPO = A.VINGRUPO AND C.VINCODIGO = A.VINCODIGO"
-        " LEFT JOIN (SELECT D.BALCO, D.CONTA, " +
-        somas +
-        " FROM CONDIA_TCE D WHERE D.CONTA IS NOT NULL GROUP BY D.BALCO, D.CONTA) M"
-        " ON M.BALCO = A.BALCO_TCE AND M.CONTA = A.CONTA"
         " WHERE EXISTS (SELECT 1 FROM ORDCAI W WHERE W.CONTA = A.CONTA AND " +
         contas + ")";
     return toWindows1252(sql);
