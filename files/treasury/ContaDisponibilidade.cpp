@@ -117,7 +117,9 @@ QByteArray sqlContaDisponibilidade(const RunContext& run) {
         " A.TIPO_AL AS TIPO, A.CLASS_AL AS CLASSIFICACAO, " +
         inicial + " AS SALDOFONTEINICIAL, " + fim +
         " AS SALDOFONTEFINAL, (SELECT COALESCE(SUM(D.DEBIT), 0) FROM CONDIA_TCE D"
-        " WHERE D.BALCO = A.BALCO_TCE AND D.CONTA = A.CONTA AND D.DATAE <= " +
+        // "+ 0": the account's lines are found by its index; the date index would add
+        // every line of the year to the search.
+        " WHERE D.BALCO = A.BALCO_TCE AND D.CONTA = A.CONTA AND D.DATAE + 0 <= " +
         dataSql(run.dtfim) +
         ") AS VALIDADORDEBITO"
         " FROM DESCON A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA"
