@@ -127,6 +127,9 @@ class ChangeTransaction {
     fb::Transaction& transaction() { return transaction_; }
 
   private:
+    std::unique_ptr<fb::Statement> open(StatementCall::Kind kind, const QByteArray& sql,
+                                        const std::vector<FieldValue>& parameters);
+
     DatabaseSession& session_;
     fb::Transaction transaction_;
 };

@@ -21,7 +21,9 @@ QString sectionName(const QString& line) {
 
 QStringList readLines(const QString& path) {
     QFile f(localPath(path));
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    // A settings file is a few lines; one larger than this is not one (checkSuiteSettings
+    // says so), and reading it afresh for every key would take minutes.
+    if (f.size() > kMaxSettingsFileSize || !f.open(QIODevice::ReadOnly)) return {};
     QString text = fromWindows1252(f.readAll());
     text.replace("\r\n", "\n");
     text.replace('\r', '\n');
@@ -173,7 +175,9 @@ QString withSeparator(const QString& text, const QString& sep) {
 int yearNumber(const QString& year) {
     bool ok = false;
     const int y = year.trimmed().toInt(&ok);
-    if (!ok)
+    // A fiscal year has four digits; anything else (a huge number included) is refused
+    // before it is computed with.
+    if (!ok || y < 1000 || y > 9999)
         throw std::invalid_argument(("'" + year + "' não é um valor inteiro válido").toStdString());
     return y;
 }
@@ -287,6 +291,26 @@ QString PASTA_SISTEMA(const QString& pathCode) {
     if (code == "RTM") return ensureFolder(DS + "RTM" + ws, Create::OneLevel);
     if (code == "EXE") return withSeparator(cutAfterInstallation(DS), ws);
     return {};
+}
+
+Result checkSuiteSettings() {
+    const QString folder = LOCALIZA_INI("ZEFRA.INI");
+    const QFileInfo file(findFileNoCase(folder, "zefra.ini"));
+    if (!file.isFile())
+        return Result::failure("Arquivo de configuração ZEFRA.INI não encontrado em " +
+                               QDir::toNativeSeparators(folder) + ".");
+    if (file.size() > kMaxSettingsFileSize)
+        return Result::failure(
+            "O arquivo de configuração " + QDir::toNativeSeparators(file.filePath()) + " tem " +
+            QString::number(file.size() / (1024.0 * 1024.0), 'f', 1).replace('.', ',') +
+            " MB; um arquivo de configuração válido tem poucas linhas (máximo aceito: 1 MB).");
+    const QString ano = suiteSettings().read("ZEFRA", "Ano").trimmed();
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    if (!fourDigits.match(ano).hasMatch() || ano.toInt() < 1000)
+        return Result::failure(
+            "Ano inválido no ZEFRA.INI: \"" + ano +
+            "\". Informe o exercício com quatro dígitos (por exemplo, Ano=2026).");
+    return Result::success();
 }
 
 }  // namespace kumba

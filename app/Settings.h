@@ -6,6 +6,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "app/Result.h"
+
 namespace kumba {
 
 // A settings file read and written with Windows INI semantics: sections and keys
@@ -45,6 +47,12 @@ QString LOCALIZA_INI(const QString& fileName);
 
 // The suite settings file as LOCALIZA_INI finds it (opened as "zefra.ini").
 IniFile suiteSettings();
+
+// The largest settings file read (a real one is a few hundred bytes).
+constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
+// The suite settings file is there, of a sane size, and names a four-digit year; else
+// the message that says what is wrong.
+Result checkSuiteSettings();
 
 // The installation folder of a path code, exactly as the suite writes it (server paths
 // with the server's separator, workstation paths with "\"). Folders the code says are

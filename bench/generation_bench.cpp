@@ -356,7 +356,7 @@ int main(int argc, char** argv) {
     }
     if (o.demo.isEmpty()) o.demo = demoFolder(o.escala);
     if (o.base.isEmpty()) o.base = demoFolder(o.escalaBase);
-    if (o.referencias.isEmpty()) o.referencias = {"03", "07"};
+    if (o.referencias.isEmpty()) o.referencias = {"03", "07", "00"};
     ensureDemo(o.demo, o.escala);
     ensureDemo(o.base, o.escalaBase);
 

@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
             RecordSet copia;
             run.setDebugFolder(saida.path() + "/copias");
             run.generate(Receita());
-            const DataPacketResult lido =
+            const Result lido =
                 loadDataPacket(saida.path() + "/copias/Receita.xml", copia);
             bool iguais = lido.ok && copia.recordCount() == static_cast<int>(lenta.size());
             if (iguais) {

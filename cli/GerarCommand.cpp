@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/DatabaseSession.h"
+#include "app/Settings.h"
 #include "cli/Commands.h"
 #include "cli/TerminalFrontEnd.h"
 #include "generation/ErrorLog.h"
@@ -137,6 +138,19 @@ Outcome runGerar(const QStringList& args) {
                        "\". Informe o número da entidade, somente com dígitos.");
     if (!options->pdf.isEmpty() && !canWritePdf())
         return refused("Não é possível gerar PDF nesta sessão.");
+    // Where the run writes is checked with the arguments, before anything is touched: a
+    // folder found unwritable only after the gates and fix-ups would leave them done.
+    if (!options->pdf.isEmpty()) {
+        const QFileInfo pdf(options->pdf);
+        const QFileInfo pdfFolder(pdf.absolutePath());
+        if (!pdfFolder.isDir())
+            return refused("A pasta do arquivo PDF não existe: " + pdfFolder.filePath());
+        if (pdf.isDir() || !pdfFolder.isWritable() || (pdf.exists() && !pdf.isWritable()))
+            return refused("Não é possível gravar o arquivo PDF: " + pdf.filePath());
+    }
+
+    // The settings name the database: a missing, huge or yearless ZEFRA.INI is refused.
+    if (const Result settings = checkSuiteSettings(); !settings) return refused(settings.error);
 
     DatabaseSession session;
     ErrorLog log;
@@ -167,11 +181,15 @@ Outcome runGerar(const QStringList& args) {
         }
         if (!options->pdf.isEmpty()) {
             if (result.erroGeral) {
-                const QString problem = log.report().writePdf(options->pdf);
-                if (!problem.isEmpty()) err() << problem << Qt::endl;
+                const Result written = log.report().writePdf(options->pdf);
+                if (!written) err() << written.error << Qt::endl;
             } else {
                 err() << "Não há registros de Log: o PDF não foi gerado." << Qt::endl;
             }
+        }
+        if (!result.logProblem.isEmpty()) {
+            err() << result.logProblem << Qt::endl;
+            return Outcome::Failed;
         }
         if (!result.erroGeral) return Outcome::Success;
         return result.erroTipoGeral == "I" ? Outcome::GeneratedWithWarnings

@@ -25,6 +25,7 @@ constexpr Contributor kContributors[] = {
     {"diário contábil", fillJournal},
     {"receitas", fillRevenue},
     {"execução orçamentária e plano de contas", fillExecution},
+    {"planejamento e orçamento", fillPlanning},
     // It balances what the contributors above wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},
     // After the checks: it fills tables they do not read.

@@ -99,6 +99,16 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     // 3. Reference, year and entity.
     context_.Ano =
         QString::fromLatin1(session_.scalar("SELECT MEXER FROM CADCLI").toText().trimmed());
+    {
+        // The database of another year than the settings name is most likely a mistake.
+        const QString settingsYear = suiteSettings().read("ZEFRA", "Ano").trimmed();
+        if (!settingsYear.isEmpty() && !context_.Ano.isEmpty() && settingsYear != context_.Ano)
+            showMessage("Atenção",
+                        "O exercício da base de dados (" + context_.Ano +
+                            ") é diferente do ano do ZEFRA.INI (" + settingsYear +
+                            "). Confira se a base de dados aberta é a do exercício desejado.",
+                        MessageIcon::Warning);
+    }
     context_.Bim = reference.left(2);
     context_.Entidade = entity;
 
@@ -122,6 +132,22 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     if (!QFileInfo(localPath(context_.Caminho)).isDir())
         return refuse(GenerationResult::Refusal::MissingFolder,
                       QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+    // The folder and the run's subfolder must take files: found only when the first file
+    // is written, the gates, fix-ups and settings would already be done.
+    {
+        QString folder = context_.Caminho;
+        if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
+        const QFileInfo base(localPath(folder));
+        QString subfolder = folder + pastaDaReferencia(context_.Bim, context_.Ano);
+        subfolder.chop(1);  // without its separator, a file of that name is seen as a file
+        const QFileInfo sub(localPath(subfolder));
+        if (!base.isWritable() || (sub.exists() && (!sub.isDir() || !sub.isWritable())))
+            return refuse(
+                GenerationResult::Refusal::UnwritableFolder,
+                "Não é possível gravar em " +
+                    QDir::toNativeSeparators(sub.exists() ? sub.filePath() : base.filePath()) +
+                    " (sem permissão de escrita).");
+    }
 
     // 6. The module settings: the folder and the entity's position in the entity list.
     {
@@ -204,6 +230,7 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
         CANCELA_GERACAO ? GenerationResult::Kind::Cancelled : GenerationResult::Kind::Generated;
     result.erroGeral = ErroGeral;
     result.erroTipoGeral = ErroTipoGeral;
+    result.logProblem = logProblem_;
     return result;
 }
 
@@ -234,11 +261,15 @@ void GenerationRun::endOfRun(bool interruptedByError) {
     if (CANCELA_GERACAO) return;
 
     const QString logPath = ErrorLog::filePath();
-    if (QFileInfo::exists(logPath)) QFile::remove(logPath);
-    if (log_.exists()) {
-        const QString problem = log_.save(logPath);
-        if (!problem.isEmpty()) showMessage("Erro", problem, MessageIcon::Error);
+    logProblem_.clear();
+    if (QFileInfo::exists(logPath) && !QFile::remove(logPath))
+        logProblem_ = "Não foi possível substituir o log de erros " +
+                      QDir::toNativeSeparators(logPath) + " (em uso ou sem permissão).";
+    if (logProblem_.isEmpty() && log_.exists()) {
+        const Result saved = log_.save(logPath);
+        if (!saved) logProblem_ = saved.error;
     }
+    if (!logProblem_.isEmpty()) showMessage("Erro", logProblem_, MessageIcon::Error);
 
     if (ErroGeral) {
         if (ErroTipoGeral == "I")
@@ -360,18 +391,29 @@ bool GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint6
     if (CANCELA_GERACAO) return false;
 
     if (!debugFolder_.isEmpty() && QDir().mkpath(debugFolder_)) {
-        const DataPacketResult copy =
-            saveDataPacket(Cds.toRecordSet(), debugFolder_ + "/" + arquivo);
+        const Result copy = saveDataPacket(Cds.toRecordSet(), debugFolder_ + "/" + arquivo);
         Q_UNUSED(copy)  // a debug copy that cannot be written does not concern the run
     }
 
     const WriteResult written = Cds.finish();
     if (written.status == WriteStatus::Cancelled) return false;
-    if (written.status == WriteStatus::Failed)
-        showMessage("Erro", written.message, MessageIcon::Error);
-
     updateFileProgress(false);
-    if (ilst_ < 0) return written.status == WriteStatus::Written;  // no entry was opened
+    if (written.status == WriteStatus::Failed) {
+        // A file that could not be written (a full disk, a folder without permission) is
+        // not a file sent: its row says so and the run stops as stopped by an error, whose
+        // message (the writer's) the handler shows; never the success message.
+        if (ilst_ >= 0) {
+            StatusRow& row = status_[static_cast<std::size_t>(ilst_)];
+            row.registros = QString::number(size);
+            row.data = today();
+            row.status = QStringLiteral("Arquivo não Gravado");
+            row.icon = kIconImpeditivo;
+            frontEnd_.statusRowChanged(ilst_, row);
+        }
+        throw FileWriteError(written.message);
+    }
+
+    if (ilst_ < 0) return true;  // no entry was opened for it
     StatusRow& row = status_[static_cast<std::size_t>(ilst_)];
     row.registros = QString::number(size);
     row.data = today();
@@ -401,7 +443,7 @@ bool GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint6
     ++overall_;
     frontEnd_.overallProgress(overall_, overallTotal_);
     frontEnd_.keepAlive();
-    return written.status == WriteStatus::Written;
+    return true;
 }
 
 bool GenerationRun::advance() {

@@ -53,6 +53,7 @@ struct GenerationResult {
         BadEntity,
         NoFolder,
         MissingFolder,
+        UnwritableFolder,
         Gate
     };
 
@@ -61,6 +62,8 @@ struct GenerationResult {
     int gate = 0;  // the gate (1 to 11) that stopped the run
     bool erroGeral = false;
     QString erroTipoGeral;
+    // The error log could not be saved (the message); the files themselves were written.
+    QString logProblem;
 };
 
 class GenerationRun {
@@ -145,7 +148,8 @@ class GenerationRun {
     // Records one problem of the current file: TipoErro "I" or "E".
     void LOG(const QString& TipoErro, const QString& Problema, const QString& correcao);
     // Writes the file from Cds and completes its status entry; size is the number of
-    // records the generator made. False when the file could not be written.
+    // records the generator made. False when the run was cancelled; a file that could not
+    // be written throws FileWriteError.
     bool Fecha_arq(const QString& Tipo, const QString& arquivo, qint64 size, SicapRecordSet& Cds);
     // After each row: the file's progress; false once the run is cancelled.
     bool advance();
@@ -157,6 +161,18 @@ class GenerationRun {
     GenerationResult refuse(GenerationResult::Refusal refusal, const QString& text);
     // Runs the gates in their order; false when one stopped the run (gate_ tells which).
     bool runGates();
+    // The gates, one function each, in their order; false: the gate stopped the run.
+    bool checkPlanRevision();
+    bool repairLevelCodes();
+    bool checkRevenueOrganUnit();
+    bool checkAuxiliaryRevenueFile();
+    bool warnPaymentsWithoutApportionment();
+    bool warnDiaryDisagreement();
+    bool checkResourceLinks();
+    bool checkTrialBalanceComputed();
+    bool checkYearClosed();
+    bool checkYearClosedForEveryEntity();
+    bool checkRevenueBreakdown();
     bool gateFailed(int gate, const RunMessage& message);
     void showMessage(const QString& title, const QString& text, MessageIcon icon,
                      bool stopsRun = false);
@@ -190,6 +206,7 @@ class GenerationRun {
     int overall_ = 0;
     int overallTotal_ = 0;
     int gate_ = 0;
+    QString logProblem_;
 };
 
 }  // namespace kumba

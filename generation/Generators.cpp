@@ -6,6 +6,9 @@
 #include "files/accounting/Receita.h"
 #include "files/execution/Empenhos.h"
 #include "files/execution/InfoRemessa.h"
+#include "files/planning/LeisOrcamentarias.h"
+#include "files/planning/MetasFiscais.h"
+#include "files/planning/PlanoOrcamento.h"
 #include "files/registry/ClassificacaoProgramatica.h"
 #include "files/registry/ContaReceita.h"
 #include "files/registry/OrgaosUnidades.h"
@@ -43,19 +46,19 @@ const std::vector<GeneratorStep>& generatorTable() {
         // {RecursoVinculado(), kTodas, Fase::Cadastro},
         // {RubricaDespesa(), kTodas, Fase::Cadastro},
         {ContaReceita(), kTodas, Fase::Cadastro},
-        // {LeisOrcamentarias(), kRef00, Fase::Cadastro},
-        // {PPA(), kRef00, Fase::Cadastro},
-        // {LOAReceita(), kRef00, Fase::Cadastro},
-        // {LOADespesa(), kRef00, Fase::Cadastro},
-        // {MetasFiscaisAnexoI(), kRef00, Fase::Cadastro},
+        {LeisOrcamentarias(), kRef00, Fase::Cadastro},
+        {PPA(), kRef00, Fase::Cadastro},
+        {LOAReceita(), kRef00, Fase::Cadastro},
+        {LOADespesa(), kRef00, Fase::Cadastro},
+        {MetasFiscaisAnexoI(), kRef00, Fase::Cadastro},
         // {Credor(), kMenos00, Fase::Cadastro},
 
         // Period phase.
         // {MovimentoContabil(), kBimestres | kRef07, Fase::Periodo},
         {RecDespExtraOrcamentarias(), kBimestres, Fase::Periodo},
         {Transferencias(), kBimestres, Fase::Periodo},
-        // {AlteracoesLeis(), kMenos00, Fase::Periodo},
-        // {DecretoAlteracaoOrcamentaria(), kMenos00, Fase::Periodo},
+        {AlteracoesLeis(), kMenos00, Fase::Periodo},
+        {DecretoAlteracaoOrcamentaria(), kMenos00, Fase::Periodo},
         // {BalanceteDespesa(), kMenos00, Fase::Periodo},
         {BalanceteVerificacao(), kMenos00, Fase::Periodo},
         // {BalanceteReceita(), kMenos00, Fase::Periodo},

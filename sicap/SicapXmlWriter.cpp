@@ -119,14 +119,15 @@ void SicapXmlWriter::put(const char* data, qsizetype size) {
 
 namespace {
 
-// True when the value holds "&", "<" or ">". Written without an early exit so the
-// compiler can test many bytes at once: almost no value has one.
+// True when the value holds "&", "<", ">" or a control character. Written without an
+// early exit so the compiler can test many bytes at once: almost no value has one.
 bool needsEscape(const QByteArray& value) {
     const auto* p = reinterpret_cast<const unsigned char*>(value.constData());
     const qsizetype n = value.size();
     unsigned found = 0;
     for (qsizetype i = 0; i < n; ++i)
-        found |= static_cast<unsigned>((p[i] | 2) == '>') | static_cast<unsigned>(p[i] == '&');
+        found |= static_cast<unsigned>((p[i] | 2) == '>') | static_cast<unsigned>(p[i] == '&') |
+                 static_cast<unsigned>(p[i] < 0x20) | static_cast<unsigned>(p[i] == 0x7F);
     return found != 0;
 }
 
@@ -160,7 +161,8 @@ void SicapXmlWriter::drain() {
 
 void SicapXmlWriter::putEscaped(const QByteArray& value) {
     // The values normally come through the formatter, which leaves none of these; a value
-    // that still holds one is escaped so that the file stays well-formed XML.
+    // that still holds one is escaped (or its control character replaced) so that the file
+    // stays well-formed XML.
     const char* p = value.constData();
     const char* const end = p + value.size();
     const char* run = p;
@@ -181,7 +183,14 @@ void SicapXmlWriter::putEscaped(const QByteArray& value) {
                 length = 4;
                 break;
             default:
-                continue;
+                // XML 1.0 forbids most control characters, and a field is one line: a
+                // control character that reached a value (a text typed with one) becomes
+                // a space, and the file counts it.
+                if (static_cast<unsigned char>(*p) >= 0x20 && *p != 0x7F) continue;
+                entity = " ";
+                length = 1;
+                ++replaced_;
+                break;
         }
         put(run, p - run);
         put(entity, length);
@@ -280,6 +289,7 @@ WriteResult SicapXmlWriter::finish() {
     result.status = state_;
     result.message = message_;
     result.records = written_;
+    result.replacedCharacters = replaced_;
     return result;
 }
 

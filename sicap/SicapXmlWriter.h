@@ -11,6 +11,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "records/SicapLayout.h"
@@ -21,10 +22,24 @@ class RecordSet;
 
 enum class WriteStatus { Written, Cancelled, Failed };
 
+// A SICAP file that could not be written (the writer's message, for the user), when a run
+// stops on it.
+class FileWriteError : public std::runtime_error {
+  public:
+    explicit FileWriteError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+  private:
+    QString message_;
+};
+
 struct WriteResult {
     WriteStatus status = WriteStatus::Failed;
     QString message;     // for Failed: the message shown to the user
     qint64 records = 0;  // records written
+    // Control characters replaced by spaces (XML 1.0 does not allow them in a value).
+    qint64 replacedCharacters = 0;
 };
 
 class SicapXmlWriter {
@@ -78,6 +93,7 @@ class SicapXmlWriter {
     std::unique_ptr<QFile> file_;
     QByteArray buffer_;
     qint64 written_ = 0;
+    qint64 replaced_ = 0;
     WriteStatus state_ = WriteStatus::Written;
     QString message_;
     bool opened_ = false;

@@ -548,12 +548,15 @@ TEST_F(GatesTest, TheAccountCodeRepairLiftsTheDiaryLockAndPutsItBack) {
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
 }
 
-TEST_F(GatesTest, TheLockComesBackWhenTheRepairFails) {
+TEST_F(GatesTest, ARepairThatFailsLeavesTheDatabaseAsItWas) {
     exec("UPDATE TABEMPRESA SET TRAVADIARIO = '2017-03-31' WHERE EMPRESA = 1");
     exec("INSERT INTO CONPLA_TCE (BALCO) VALUES ('111110210000000000')");
-    exec("DROP TABLE DESCON");  // the second update fails
+    exec("DROP TABLE DESCON");  // the second update fails, after the lock was lifted
     EXPECT_THROW(gerar("04"), fb::Error);
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
+    // The first repair went with the rest: all or nothing.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONPLA_TCE WHERE BALCO = '111110210000000000'").toInt(),
+              1);
     // The run's end ran: inputs back, no success message; the lock was not moved to 31/08.
     EXPECT_TRUE(ui.inputs.back());
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();

@@ -14,6 +14,7 @@
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
 #include "generation/SicapFile.h"
+#include "sicap/SicapXmlWriter.h"
 #include "sicap/Windows1252.h"
 #include "tests/GenerationFixture.h"
 
@@ -138,24 +139,30 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"SemRegistrosComErros", 0, {"E"}, "Arquivo sem Registros", kIconSemRegistros}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GenerationRunTest, AFileThatCannotBeWrittenStillGetsItsRowAndTheRunGoesOn) {
+TEST_F(GenerationRunTest, AFileThatCannotBeWrittenStopsTheRunAsAnErrorNeverAsSuccess) {
+    bool laterCalled = false;
     run->setGenerators({step("Bloqueado", fileWith("Bloqueado.xml", 2)),
-                        step("Depois", fileWith("Depois.xml", 1))});
+                        step("Depois", [&](SicapFile&) { laterCalled = true; })});
     // A folder where the file should be: the writer cannot give the file its name.
     QDir().mkpath(output() + "BIM032017/Bloqueado.xml");
-    const GenerationResult result = gerar("03");
-    EXPECT_EQ(result.kind, GenerationResult::Kind::Generated);
-    ASSERT_EQ(ui.rows.size(), 2u);
+    try {
+        gerar("03");
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const FileWriteError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            "Ocorreu um erro ao gerar o arquivo XML para Bloqueado!\rErro: "))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(laterCalled);
+    ASSERT_EQ(ui.rows.size(), 1u);
     EXPECT_EQ(ui.rows[0].registros, "2");
-    EXPECT_EQ(ui.rows[0].tamanho, "1,000 Kb");
-    EXPECT_EQ(ui.rows[0].status, "Arquivo Gerado com Sucesso");
-    EXPECT_EQ(ui.rows[1].status, "Arquivo Gerado com Sucesso");
-    ASSERT_GE(ui.messages.size(), 2u);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(
-        "Ocorreu um erro ao gerar o arquivo XML para Bloqueado!\rErro: "))
-        << ui.messages[0].text.toStdString();
-    EXPECT_EQ(ui.messages.back().text, "Arquivos gerados com sucesso!");
-    EXPECT_TRUE(QFileInfo(output() + "BIM032017/Depois.xml").isFile());
+    EXPECT_EQ(ui.rows[0].status, QString::fromUtf8("Arquivo não Gravado"));
+    EXPECT_EQ(ui.rows[0].icon, kIconImpeditivo);
+    // The handler shows the writer's message; the run shows no success.
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(ui.inputs.back());
+    EXPECT_FALSE(lockOf(1).isValid());
+    EXPECT_EQ(filesIn(output() + "BIM032017/"), QStringList{});
 }
 
 // --- The end of the run: final message, report, exit class ---------------------------------
@@ -247,7 +254,7 @@ TEST_F(GenerationRunTest, TheLogIsSavedAfterEveryRunOnceItExistsInTheSession) {
     gerar("02");
     ASSERT_TRUE(QFileInfo::exists(logFile()));
     ErrorLog saved;
-    ASSERT_EQ(saved.load(logFile()), QString());
+    ASSERT_TRUE(saved.load(logFile()).ok);
     ASSERT_EQ(saved.count(), 3);
     const RecordSet& rows = *saved.recordsIfAny();
     const char* expected[3][3] = {{"A.xml", "Impeditivo", "Problema E de A.xml"},
@@ -265,7 +272,7 @@ TEST_F(GenerationRunTest, TheLogIsSavedAfterEveryRunOnceItExistsInTheSession) {
     ui.clear();
     gerar("02");
     ASSERT_TRUE(QFileInfo::exists(logFile()));
-    ASSERT_EQ(saved.load(logFile()), QString());
+    ASSERT_TRUE(saved.load(logFile()).ok);
     EXPECT_EQ(saved.count(), 0);
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
 }

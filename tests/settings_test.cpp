@@ -201,3 +201,30 @@ TEST_F(SettingsTest, LocalPathTurnsBackslashesIntoSlashes) {
     EXPECT_EQ(localPath("C:\\ZEFRA_8\\ARQ2017\\"), "C:/ZEFRA_8/ARQ2017/");
     EXPECT_EQ(localPath("/dados/x"), "/dados/x");
 }
+
+TEST_F(SettingsTest, SettingsThatCannotNameADatabaseAreRefusedWithTheirReason) {
+    EXPECT_TRUE(checkSuiteSettings().error.contains("não encontrado"));
+    const struct {
+        const char* ano;
+        bool ok;
+    } cases[] = {{"2026", true},   {" 2017 ", true},       {"", false},     {"17", false},
+                 {"20171", false}, {"-2147483648", false}, {"2O17", false}, {"0999", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ano);
+        settings(QString("[ZEFRA]\nAno=%1\nCaminho_Base_Dados=/x/\n").arg(c.ano));
+        const Result result = checkSuiteSettings();
+        EXPECT_EQ(result.ok, c.ok) << result.error.toStdString();
+        if (!c.ok) {
+            EXPECT_TRUE(result.error.startsWith(QString::fromUtf8("Ano inválido no ZEFRA.INI")));
+            // Where it is computed with, the year fails as a conversion, never overflows.
+            EXPECT_THROW(PASTA_SISTEMA("BA"), std::invalid_argument);
+        }
+    }
+    // A file far larger than any settings file is refused without reading it line by line.
+    QByteArray big = "[ZEFRA]\r\nAno=2026\r\n";
+    big += QByteArray(2 * 1024 * 1024, ';');
+    home.write("ZEFRA.INI", big);
+    const Result huge = checkSuiteSettings();
+    EXPECT_FALSE(huge.ok);
+    EXPECT_TRUE(huge.error.contains("máximo aceito: 1 MB")) << huge.error.toStdString();
+}

@@ -453,5 +453,24 @@ TEST(CheckSicapFile, ListsAHundredProblemsAndCountsTheRest) {
     EXPECT_EQ(problems.last(), QStringLiteral("Mais 50 problemas não listados."));
 }
 
+TEST(SicapXmlWriter, ControlCharactersBecomeSpacesAndAreCounted) {
+    TempFolder folder;
+    SicapRecord r(orgaoLayout());
+    r.set("idUnidadeGestora", "1");
+    r.set("bimestre", "3");
+    r.set("exercicio", "2026");
+    r.set("codOrgao", "02");
+    r.set("nome", QByteArray("SA\x01UDE\x1B\x0B", 8) + QByteArray(1, '\0') + "FIM\tX\r\nY");
+    r.set("cnpj", "x");
+    QString name = QStringLiteral("Orgao.xml");
+    const WriteResult result = GERA_XML(folder.path() + "/", name, {r});
+    ASSERT_EQ(result.status, WriteStatus::Written);
+    EXPECT_EQ(result.replacedCharacters, 7);
+    const QByteArray bytes = folder.read("Orgao.xml");
+    EXPECT_TRUE(bytes.contains("<nome>SA UDE   FIM X  Y</nome>\r\n")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains('\0'));
+    EXPECT_TRUE(checkSicapFile(folder.path("Orgao.xml"), orgaoLayout()).isEmpty());
+}
+
 }  // namespace
 }  // namespace kumba

@@ -265,7 +265,7 @@ QString caminhoListaDeducoes() {
 
 std::vector<ContaDeducao> carregaListaDeducoes(const QString& caminho) {
     RecordSet lista;
-    const DataPacketResult lido = loadDataPacket(caminho, lista);
+    const Result lido = loadDataPacket(caminho, lista);
     if (!lido.ok) throw ReceitaError(lido.error);
     const int codigo = lista.fieldIndex("CODIGO");
     const int descricao = lista.fieldIndex("DESCRICAO");

@@ -101,7 +101,7 @@ void contasReceita(SicapFile& file) {
     const QString arquivoTce =
         findFileNoCase(localPath(PASTA_SISTEMA("TD")), receita::kArquivoReceitasTce);
     RecordSet tce;  // cdsContaReceita
-    const DataPacketResult lido = loadDataPacket(arquivoTce, tce);
+    const Result lido = loadDataPacket(arquivoTce, tce);
     if (!lido.ok) throw ReceitaError(lido.error);
     const int fCodigo = tce.fieldIndex("CODIGO");
     const int fDescricao = tce.fieldIndex("DESCRICAO");
@@ -123,7 +123,7 @@ void contasReceita(SicapFile& file) {
     // The deduction code list is replaced only now that the file is complete (atomically:
     // a reader never finds half a list); a cancelled run leaves the earlier one.
     if (file.cancelled()) return;
-    const DataPacketResult gravado = saveDataPacket(contas9, caminhoListaDeducoes());
+    const Result gravado = saveDataPacket(contas9, caminhoListaDeducoes());
     if (!gravado.ok) throw ReceitaError(gravado.error);
 }
 
