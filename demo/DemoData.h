@@ -21,5 +21,8 @@ void fillPlanning(DemoContext& context);
 // The court's resource links and the expense items, the creditors' registration data, the
 // liquidations with their documents, and the payments.
 void fillLiquidations(DemoContext& context);
+// Cash and bank accounts and their movements, transfers, extra-budget payments and
+// receipts, fixed assets.
+void fillTreasury(DemoContext& context);
 
 }  // namespace kumba::demo

@@ -27,8 +27,10 @@ constexpr Contributor kContributors[] = {
     {"execução orçamentária e plano de contas", fillExecution},
     {"planejamento e orçamento", fillPlanning},
     {"liquidações e pagamentos", fillLiquidations},
-    // Last: it balances what the others wrote so that the run's checks pass.
+    // It balances what the contributors above wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},
+    // After the checks: it fills tables they do not read.
+    {"tesouraria, extraorçamentárias e patrimônio", fillTreasury},
 };
 
 void writeText(const QString& path, const QString& text) {

@@ -16,6 +16,9 @@
 #include "files/registry/ContaReceita.h"
 #include "files/registry/OrgaosUnidades.h"
 #include "files/registry/RecursosRubricas.h"
+#include "files/treasury/BemAtivoImobilizado.h"
+#include "files/treasury/ContaDisponibilidade.h"
+#include "files/treasury/ExtraOrcamentarias.h"
 
 namespace kumba {
 
@@ -56,16 +59,16 @@ const std::vector<GeneratorStep>& generatorTable() {
 
         // Period phase.
         // {MovimentoContabil(), kBimestres | kRef07, Fase::Periodo},
-        // {RecDespExtraOrcamentarias(), kBimestres, Fase::Periodo},
-        // {Transferencias(), kBimestres, Fase::Periodo},
+        {RecDespExtraOrcamentarias(), kBimestres, Fase::Periodo},
+        {Transferencias(), kBimestres, Fase::Periodo},
         {AlteracoesLeis(), kMenos00, Fase::Periodo},
         {DecretoAlteracaoOrcamentaria(), kMenos00, Fase::Periodo},
         // {BalanceteDespesa(), kMenos00, Fase::Periodo},
         {BalanceteVerificacao(), kMenos00, Fase::Periodo},
         // {BalanceteReceita(), kMenos00, Fase::Periodo},
         // The remittances take the cash accounts and the fixed assets here.
-        // {ContaDisponibilidade(), kRemessas, Fase::Periodo},
-        // {BemAtivoImobilizado(), kRemessas, Fase::Periodo},
+        {ContaDisponibilidade(), kRemessas, Fase::Periodo},
+        {BemAtivoImobilizado(), kRemessas, Fase::Periodo},
         {Receita(), kBimestres, Fase::Periodo},
         {Empenhos(), kMenos00, Fase::Periodo},
         {Liquidacao(), kMenos00, Fase::Periodo},
@@ -74,7 +77,7 @@ const std::vector<GeneratorStep>& generatorTable() {
         {DepositoPagamento(), kBimestres, Fase::Periodo},
         {PagamentoFinanceiro(), kBimestres, Fase::Periodo},
         // The bimesters take the cash accounts last.
-        // {ContaDisponibilidade(), kBimestres, Fase::Periodo},
+        {ContaDisponibilidade(), kBimestres, Fase::Periodo},
         {InfoRemessa(), kTodas, Fase::Periodo},
     };
     return table;

@@ -30,6 +30,7 @@ CREATE TABLE CONDIA_TCE (
     EVENTO       INTEGER,
     CHAVE        VARCHAR(30),
     BALCO        VARCHAR(20),
+    CONTA        VARCHAR(12),
     DEBIT        NUMERIC(18,2),
     CREDI        NUMERIC(18,2),
     DISCRI       VARCHAR(250),
@@ -163,6 +164,7 @@ CREATE TABLE DESDIS (
     VINCODIGO    VARCHAR(3),
     DOTAC        NUMERIC(18,2),
     EXTRA        VARCHAR(1),
+    FICHA_EXTRA  INTEGER,
     CATEGORIA    VARCHAR(1),
     GRUPO        VARCHAR(1),
     MODALIDADE   VARCHAR(2),
@@ -253,8 +255,16 @@ CREATE TABLE DESCON (
     CONTA        VARCHAR(20),
     BANCO        VARCHAR(5),
     AGENCIA      VARCHAR(10),
-    CONTA_XML    VARCHAR(20)
+    CONTA_XML    VARCHAR(20),
+    EMPRESA      INTEGER,
+    TIPO_AL      VARCHAR(1),
+    CLASS_AL     VARCHAR(1),
+    SALDOINICIAL NUMERIC(18,2),
+    SALDO        NUMERIC(18,2),
+    VINGRUPO     VARCHAR(3),
+    VINCODIGO    VARCHAR(3)
 );
+CREATE INDEX DESCON_CONTA ON DESCON (CONTA);
 
 CREATE TABLE CONPLA_TCE_MES (
     UG           INTEGER,
@@ -317,6 +327,7 @@ CREATE TABLE RECDIS (
     CODRE        VARCHAR(25),
     EMPRESA      INTEGER,
     EXTRA        VARCHAR(1),
+    FICHA_EXTRA  INTEGER,
     VINGRUPO     VARCHAR(3),
     VINCODIGO    VARCHAR(3)
 );
@@ -328,7 +339,10 @@ CREATE TABLE RECEIT (
     FICHA        INTEGER,
     DTLAN        DATE,
     VAREC        NUMERIC(15,2),
-    FICHADEDUZ   INTEGER
+    FICHADEDUZ   INTEGER,
+    CONTA        VARCHAR(12),
+    CHEQUE       VARCHAR(20),
+    TIPODOCFINAN VARCHAR(1)
 );
 CREATE INDEX RECEIT_FICHA ON RECEIT (FICHA);
 CREATE INDEX RECEIT_FICHADEDUZ ON RECEIT (FICHADEDUZ);
@@ -428,6 +442,95 @@ CREATE INDEX SUBORD_SUB ON SUBORD (PKEMP, NUMSUB);
 -- Tables read by ContaDisponibilidade, BemAtivoImobilizado, RecDespExtraOrcamentarias
 -- and Transferencias.
 -- ---------------------------------------------------------------------------------------
+
+-- Cash and bank movements (the treasury book); a transfer between the entity's own
+-- accounts is one movement per account, sharing NTRANSF.
+CREATE TABLE ORDCAI (
+    SEQUENCIA    INTEGER NOT NULL PRIMARY KEY,
+    CONTA        VARCHAR(12),
+    DTLAN        DATE,
+    NTRANSF      INTEGER,
+    DEBIT        NUMERIC(18,2),
+    CREDI        NUMERIC(18,2),
+    NOME         VARCHAR(100)
+);
+CREATE INDEX ORDCAI_CONTA ON ORDCAI (CONTA);
+CREATE INDEX ORDCAI_NTRANSF ON ORDCAI (NTRANSF);
+
+CREATE TABLE TRANSFERENCIA (
+    NTRANSF      INTEGER NOT NULL PRIMARY KEY,
+    DATA         DATE
+);
+
+-- The court journal's lines of one cash or bank account.
+CREATE INDEX CONDIA_TCE_CONTA ON CONDIA_TCE (CONTA);
+
+-- Extra-budget record kinds (deposits, retentions...), with the court's type TIPO_TCE.
+CREATE TABLE EXTRA (
+    EMPRESA        INTEGER,
+    EXTRA          INTEGER NOT NULL PRIMARY KEY,
+    CODIF          INTEGER,
+    BALCO          VARCHAR(20),
+    BALCO_TCE      VARCHAR(21),
+    DESCRICAO      VARCHAR(100),
+    SALDO_INICIAL  NUMERIC(18,2),
+    CREDIT         NUMERIC(18,2),
+    DEBIT          NUMERIC(18,2),
+    SALDO          NUMERIC(18,2),
+    SEQ_TCE        INTEGER,
+    VINGRUPO       VARCHAR(3),
+    VINCODIGO      VARCHAR(3),
+    FUNDO          VARCHAR(1),
+    EXTRA_ANT      INTEGER,
+    RPROC          VARCHAR(1),
+    TIPO_TCE       VARCHAR(1),
+    SUBTIPO_TCE    VARCHAR(2),
+    CREDI_INDEPEND NUMERIC(18,2),
+    DEBIT_INDEPEND NUMERIC(18,2),
+    LICITA         VARCHAR(1)
+);
+
+-- Fixed assets: departments, sectors, assets, their commitments and their movements.
+CREATE TABLE PT_CADPATD (
+    CODIGO_DES   INTEGER NOT NULL PRIMARY KEY,
+    EMPRESA_DES  INTEGER,
+    PODER_DES    VARCHAR(2),
+    ORGAO_DES    VARCHAR(2),
+    UNIDADE_DES  VARCHAR(2)
+);
+
+CREATE TABLE PT_CADPATS (
+    CODIGO_SET     INTEGER NOT NULL PRIMARY KEY,
+    CODIGO_DES_SET INTEGER,
+    NOSET_SET      VARCHAR(100)
+);
+
+CREATE TABLE PT_CADPAT (
+    CODIGO_PAT     INTEGER NOT NULL PRIMARY KEY,
+    CODIGO_GRU_PAT VARCHAR(4),
+    CHAPA_PAT      VARCHAR(10),
+    DISCR_PAT      VARCHAR(255)
+);
+
+CREATE TABLE PT_CADPAT_EMPEN (
+    CODIGO_PTE     INTEGER NOT NULL PRIMARY KEY,
+    CODIGO_PAT_PTE INTEGER,
+    PKEMP_PTE      INTEGER
+);
+CREATE INDEX PT_CADPAT_EMPEN_PAT ON PT_CADPAT_EMPEN (CODIGO_PAT_PTE);
+
+CREATE TABLE PT_MOVBEM (
+    CODIGO_MOV      INTEGER NOT NULL PRIMARY KEY,
+    CODIGO_PAT_MOV  INTEGER,
+    CODIGO_SET_MOV  INTEGER,
+    TIPO_MOV        VARCHAR(1),
+    DEPRECIACAO_MOV VARCHAR(1),
+    DATA_MOV        DATE,
+    VALOR_MOV       NUMERIC(18,2),
+    PERCENTUAL_MOV  NUMERIC(9,4),
+    CODIGO_CPL_MOV  VARCHAR(20)
+);
+CREATE INDEX PT_MOVBEM_DATA ON PT_MOVBEM (DATA_MOV);
 
 -- ---------------------------------------------------------------------------------------
 -- Planning files: budget laws and their changes, multi-year plan, annual budget.

@@ -1,0 +1,19 @@
+#pragma once
+
+// "ContaDisponibilidade.xml": one record per cash or bank account of the entity with
+// treasury movements in the period, with its bank, agency, court type and classification
+// and its balances at the start and at the end of the period.
+
+#include <QByteArray>
+
+namespace kumba {
+
+struct FileGenerator;
+struct RunContext;
+
+const FileGenerator& ContaDisponibilidade();
+
+// The statement the generator runs (Windows-1252 text) for the run's reference.
+QByteArray sqlContaDisponibilidade(const RunContext& run);
+
+}  // namespace kumba
