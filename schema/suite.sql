@@ -145,7 +145,13 @@ CREATE TABLE DESDIS (
     VINGRUPO     VARCHAR(3),
     VINCODIGO    VARCHAR(3),
     DOTAC        NUMERIC(18,2),
-    EXTRA        VARCHAR(1)
+    EXTRA        VARCHAR(1),
+    CATEGORIA    VARCHAR(1),
+    GRUPO        VARCHAR(1),
+    MODALIDADE   VARCHAR(2),
+    ELEMENTO     VARCHAR(2),
+    DESDOBRO     VARCHAR(2),
+    CREDITO      VARCHAR(2)
 );
 CREATE INDEX DESDIS_EMPRESA ON DESDIS (EMPRESA);
 
@@ -234,12 +240,18 @@ CREATE TABLE ORDPAG (
 
 CREATE TABLE RATEIO_PAGAMENTO (
     ID           INTEGER NOT NULL PRIMARY KEY,
-    ORDPG        INTEGER
+    ORDPG        INTEGER,
+    PKEMP        INTEGER,
+    DTLAN        DATE,
+    VALOR        NUMERIC(18,2)
 );
 CREATE INDEX RATEIO_PAGAMENTO_ORDPG ON RATEIO_PAGAMENTO (ORDPG);
 
 CREATE TABLE DESALD (
-    FICHA        INTEGER
+    FICHA        INTEGER,
+    DTLAN        DATE,
+    VALOR        NUMERIC(18,2),
+    IE           INTEGER
 );
 CREATE INDEX DESALD_FICHA ON DESALD (FICHA);
 
@@ -261,7 +273,9 @@ CREATE TABLE RECDIS (
     FICHA        INTEGER NOT NULL PRIMARY KEY,
     CODRE        VARCHAR(25),
     EMPRESA      INTEGER,
-    EXTRA        VARCHAR(1)
+    EXTRA        VARCHAR(1),
+    VINGRUPO     VARCHAR(3),
+    VINCODIGO    VARCHAR(3)
 );
 CREATE INDEX RECDIS_CODRE ON RECDIS (CODRE);
 CREATE INDEX RECDIS_EMPRESA ON RECDIS (EMPRESA);
@@ -296,6 +310,41 @@ CREATE TABLE RECORC_DEDUCOES (
 -- Tables read by BalanceteReceita, BalanceteDespesa and MovimentoContabil (and the
 -- posting-number sequence MovimentoContabil draws from).
 -- ---------------------------------------------------------------------------------------
+
+-- The revenue budget of each entity, by revenue account.
+CREATE TABLE RECORC (
+    CODRE        VARCHAR(25) NOT NULL,
+    EMPRESA      INTEGER NOT NULL,
+    TOTOR        NUMERIC(15,2),
+    PRIMARY KEY (CODRE, EMPRESA)
+);
+
+-- Changes of the revenue budget: on a revenue sheet (FICHA) or on a deduction sheet
+-- (FICHA_DEDUZ).
+CREATE TABLE RECALP (
+    ID           INTEGER NOT NULL PRIMARY KEY,
+    FICHA        INTEGER,
+    FICHA_DEDUZ  INTEGER,
+    DTLAN        DATE,
+    VALOR        NUMERIC(15,2)
+);
+CREATE INDEX RECALP_FICHA ON RECALP (FICHA);
+CREATE INDEX RECALP_FICHA_DEDUZ ON RECALP (FICHA_DEDUZ);
+
+-- The liquidations of the commitments (a view in the suite).
+CREATE TABLE VIEWLIQ (
+    PKEMP        INTEGER NOT NULL,
+    NUMSUB       INTEGER NOT NULL,
+    DATAE        DATE,
+    VADEM        NUMERIC(18,2),
+    PRIMARY KEY (PKEMP, NUMSUB)
+);
+CREATE INDEX RATEIO_PAGAMENTO_PKEMP ON RATEIO_PAGAMENTO (PKEMP);
+CREATE INDEX DESALD_DTLAN ON DESALD (DTLAN);
+CREATE INDEX CONDIA_TCE_SEQ_SAGRES ON CONDIA_TCE (SEQ_SAGRES);
+
+-- The posting numbers of the journal for the court.
+CREATE SEQUENCE GEN_CONPLA_SAGRES_ID;
 
 -- ---------------------------------------------------------------------------------------
 -- Treasury, fixed assets and extra-budget files.
