@@ -15,5 +15,8 @@ void fillRevenue(DemoContext& context);
 // Budget units, programmatic classification, budget and plan, expense lines, creditors and
 // commitments; the court's chart of accounts with its ancestor codes.
 void fillExecution(DemoContext& context);
+// Revenue budget and its changes, expense allocation changes, liquidations and payments,
+// journal lines with a debit and a credit.
+void fillAccounting(DemoContext& context);
 
 }  // namespace kumba::demo
