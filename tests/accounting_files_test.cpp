@@ -95,11 +95,14 @@ TEST_F(Movimentos, PostingsShareTypeGroupDateEventAndKey) {
         {9, 32, "2026-04-30", 7, nullptr},
         {10, 5, "2026-04-30", 7, "K3", "0.00", "5.00", 1, "52110000000000000"},
         {11, 5, "2026-05-01", 7, "K1"},  // after the period: left as it is
+        // An account outside the chart: its old number is cleared, no new one given.
+        {12, 5, "2026-03-10", 7, "K1", "1.00", "0.00", 1, "99999999999999999"},
     });
-    exec("UPDATE CONDIA_TCE SET SEQ_SAGRES = 9 WHERE SEQUENCIA = 11");
+    exec("UPDATE CONDIA_TCE SET SEQ_SAGRES = 9 WHERE SEQUENCIA IN (11, 12)");
     gerar("02");
     auto n = numeros();
     ASSERT_EQ(n.size(), 11u);
+    EXPECT_EQ(n.count(12), 0u);
     // Posting order: type group, date, event, key.
     EXPECT_EQ(n[5], 101);  // group 1
     EXPECT_EQ(n[6], 102);  // group 2, 10/03, event 0
@@ -132,9 +135,10 @@ TEST_F(Movimentos, RemittanceRenumbersOnlyClosingEntriesAndUnnumberedLines) {
         {4, 34, "2026-12-31", 1, "F"},
         {5, 32, "2026-12-31", 1, "F"},
         {6, 5, "2026-06-10", 7, "K9"},
+        {7, 34, "2025-12-31", 1, "F"},  // last year's: cleared, not numbered
     });
     exec("UPDATE CONDIA_TCE SET SEQ_SAGRES = 50 WHERE SEQUENCIA IN (1, 2, 5)");
-    exec("UPDATE CONDIA_TCE SET SEQ_SAGRES = 60 WHERE SEQUENCIA IN (3, 4)");
+    exec("UPDATE CONDIA_TCE SET SEQ_SAGRES = 60 WHERE SEQUENCIA IN (3, 4, 7)");
     const auto lista = gerar("07");
     auto n = numeros();
     EXPECT_EQ(n[1], 50);
@@ -143,6 +147,7 @@ TEST_F(Movimentos, RemittanceRenumbersOnlyClosingEntriesAndUnnumberedLines) {
     EXPECT_EQ(n[6], 101);
     EXPECT_EQ(n[3], 102);
     EXPECT_EQ(n[4], 102);
+    EXPECT_EQ(n.count(7), 0u);
     // "07" reports the closing entries (up to 34) of the whole year.
     EXPECT_EQ(lista.size(), 6u);
 }

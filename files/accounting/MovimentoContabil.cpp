@@ -18,18 +18,39 @@ QByteArray latin(const QString& text) { return toWindows1252(text); }
 // The highest entry type reported: the closing entries (32 to 34) only in "07".
 int limiteTipo(const RunContext& run) { return run.Bim == "07" ? 34 : 30; }
 
+QByteArray noPeriodo(const RunContext& run) {
+    return "A.DATAE >= " + latin(dataSql(run.dtini)) +
+           " AND A.DATAE <= " + latin(dataSql(run.dtfim));
+}
+
+// The lines the numbering numbers: those of the period with an account of the chart that
+// are cleared ("07": the closing entries of types 33 and 34) or have no number.
+QByteArray numeradas(const RunContext& run) {
+    // The cheap tests first: the database stops at the first that fails.
+    return "(A.DATAE IS NOT NULL AND " + noPeriodo(run) +
+           (run.Bim == "07" ? " AND (A.SEQ_SAGRES IS NULL OR A.IE = 33 OR A.IE = 34)" : "") +
+           " AND A.BALCO IS NOT NULL AND EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = "
+           "A.BALCO))";
+}
+
+// The numbers cleared: every line of the period ("07": the closing entries of types 33 and
+// 34, whatever their date). A line the numbering numbers again is written once, with its
+// new number, instead of being cleared first.
+QByteArray limpas(const RunContext& run) {
+    return run.Bim == "07" ? QByteArray("(A.IE = 33 OR A.IE = 34)") : "(" + noPeriodo(run) + ")";
+}
+
 }  // namespace
 
 QByteArray sqlLimpaNumeracao(const RunContext& run) {
-    if (run.Bim == "07") return "UPDATE CONDIA_TCE SET SEQ_SAGRES = NULL WHERE IE = 33 OR IE = 34";
-    return "UPDATE CONDIA_TCE SET SEQ_SAGRES = NULL WHERE DATAE >= " + latin(dataSql(run.dtini)) +
-           " AND DATAE <= " + latin(dataSql(run.dtfim));
+    return "UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = NULL WHERE A.SEQ_SAGRES IS NOT NULL AND " +
+           limpas(run) + " AND NOT " + numeradas(run);
 }
 
 QByteArray sqlNumeraLancamentos(const RunContext& run) {
-    // One statement walks the period's unnumbered lines in posting order and draws one
-    // number per posting inside the database: no round trip per line or per posting.
-    // The line number breaks ties, so the walk is the same on every run.
+    // One statement walks the lines to number in posting order and draws one number per
+    // posting inside the database: no round trip per line or per posting. The line number
+    // breaks ties, so the walk is the same on every run.
     return "EXECUTE BLOCK AS "
            "DECLARE SEQ INTEGER; DECLARE TIPO CHAR(1); DECLARE DIA DATE; "
            "DECLARE EVENTO INTEGER; DECLARE CHAVE VARCHAR(30); DECLARE SISTEMA CHAR(1); "
@@ -41,12 +62,11 @@ QByteArray sqlNumeraLancamentos(const RunContext& run) {
            "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE >= 4 AND A.IE < 32 THEN '2' "
            "WHEN A.IE >= 32 THEN '3' ELSE '0' END, "
            "A.DATAE, COALESCE(A.EVENTO, 0), COALESCE(A.CHAVE, '0'), "
-           "CASE P.GRUPO WHEN 'O' THEN '1' WHEN 'C' THEN '4' WHEN 'P' THEN '3' ELSE '3' END "
-           "FROM CONDIA_TCE A INNER JOIN CONPLA_TCE P ON P.BALCO = A.BALCO "
-           "WHERE A.DATAE >= " +
-           latin(dataSql(run.dtini)) + " AND A.DATAE <= " + latin(dataSql(run.dtfim)) +
-           " AND (NOT A.BALCO IS NULL) AND (A.SEQ_SAGRES IS NULL) "
-           "ORDER BY 2, 3, 4, 5, 6, 1 "
+           "(SELECT CASE P.GRUPO WHEN 'O' THEN '1' WHEN 'C' THEN '4' ELSE '3' END "
+           "FROM CONPLA_TCE P WHERE P.BALCO = A.BALCO) "
+           "FROM CONDIA_TCE A WHERE " +
+           numeradas(run) +
+           " ORDER BY 2, 3, 4, 5, 6, 1 "
            "INTO :SEQ, :TIPO, :DIA, :EVENTO, :CHAVE, :SISTEMA DO BEGIN "
            "IF (PRIMEIRA = 1 OR TIPO IS DISTINCT FROM TIPO_ANT OR DIA IS DISTINCT FROM DIA_ANT "
            "OR EVENTO IS DISTINCT FROM EVENTO_ANT OR CHAVE IS DISTINCT FROM CHAVE_ANT) THEN BEGIN "
