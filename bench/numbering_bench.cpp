@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
     }
     if (demo.isEmpty()) demo = demoFolder(escala);
     if (referencias.isEmpty()) referencias = {"03", "07"};
+    // The embedded engine as the database's owner; the server as the user the environment
+    // names, to whom the copy grants what the numbering touches.
+    const QByteArray usuario = qgetenv("ISC_USER");
+    const QByteArray senha = qgetenv("ISC_PASSWORD");
+    qunsetenv("ISC_USER");
+    qunsetenv("ISC_PASSWORD");
     const QString banco = ensureDemo(demo, escala);
 
     struct Modo {
@@ -125,6 +131,14 @@ int main(int argc, char** argv) {
         }
         QFile(copia).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                     QFileDevice::ReadOther | QFileDevice::WriteOther);
+        DatabaseSession dono;
+        dono.open(copia);
+        for (const char* grant :
+             {"GRANT ALL ON CONDIA_TCE TO PUBLIC", "GRANT ALL ON CONPLA_TCE TO PUBLIC",
+              "GRANT ALL ON TABEMPRESA TO PUBLIC",
+              "GRANT USAGE ON SEQUENCE GEN_CONPLA_SAGRES_ID TO PUBLIC"})
+            dono.execute(grant);
+        dono.close();
         modos.push_back({"servidor " + servidor, servidor + ":" + copia});
     }
 
@@ -136,6 +150,10 @@ int main(int argc, char** argv) {
                 "UPDATE ms", "razão");
     double maior = 0;
     for (const Modo& modo : modos) {
+        if (&modo != &modos.front()) {
+            qputenv("ISC_USER", usuario);
+            qputenv("ISC_PASSWORD", senha);
+        }
         DatabaseSession session;
         session.open(modo.banco);
         for (const QString& referencia : referencias) {
