@@ -24,5 +24,8 @@ void fillLiquidations(DemoContext& context);
 // Cash and bank accounts and their movements, transfers, extra-budget payments and
 // receipts, fixed assets.
 void fillTreasury(DemoContext& context);
+// Revenue budget and its changes, expense allocation changes, liquidations and payments,
+// journal lines with a debit and a credit.
+void fillAccounting(DemoContext& context);
 
 }  // namespace kumba::demo

@@ -27,6 +27,7 @@ constexpr Contributor kContributors[] = {
     {"execução orçamentária e plano de contas", fillExecution},
     {"planejamento e orçamento", fillPlanning},
     {"liquidações e pagamentos", fillLiquidations},
+    {"balancetes e movimento contábil", fillAccounting},
     // It balances what the contributors above wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},
     // After the checks: it fills tables they do not read.

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include "files/accounting/BalanceteVerificacao.h"
+#include "files/accounting/Balancetes.h"
+#include "files/accounting/MovimentoContabil.h"
 #include "files/accounting/Receita.h"
 #include "files/execution/Credor.h"
 #include "files/execution/Empenhos.h"
@@ -58,14 +60,14 @@ const std::vector<GeneratorStep>& generatorTable() {
         {Credor(), kMenos00, Fase::Cadastro},
 
         // Period phase.
-        // {MovimentoContabil(), kBimestres | kRef07, Fase::Periodo},
+        {MovimentoContabil(), kBimestres | kRef07, Fase::Periodo},
         {RecDespExtraOrcamentarias(), kBimestres, Fase::Periodo},
         {Transferencias(), kBimestres, Fase::Periodo},
         {AlteracoesLeis(), kMenos00, Fase::Periodo},
         {DecretoAlteracaoOrcamentaria(), kMenos00, Fase::Periodo},
-        // {BalanceteDespesa(), kMenos00, Fase::Periodo},
+        {BalanceteDespesa(), kMenos00, Fase::Periodo},
         {BalanceteVerificacao(), kMenos00, Fase::Periodo},
-        // {BalanceteReceita(), kMenos00, Fase::Periodo},
+        {BalanceteReceita(), kMenos00, Fase::Periodo},
         // The remittances take the cash accounts and the fixed assets here.
         {ContaDisponibilidade(), kRemessas, Fase::Periodo},
         {BemAtivoImobilizado(), kRemessas, Fase::Periodo},

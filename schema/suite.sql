@@ -437,6 +437,27 @@ CREATE INDEX SUBORD_SUB ON SUBORD (PKEMP, NUMSUB);
 -- posting-number sequence MovimentoContabil draws from).
 -- ---------------------------------------------------------------------------------------
 
+-- The revenue budget of each entity, by revenue account.
+
+-- Changes of the revenue budget: on a revenue sheet (FICHA) or on a deduction sheet
+-- (FICHA_DEDUZ).
+CREATE TABLE RECALP (
+    ID           INTEGER NOT NULL PRIMARY KEY,
+    FICHA        INTEGER,
+    FICHA_DEDUZ  INTEGER,
+    DTLAN        DATE,
+    VALOR        NUMERIC(15,2)
+);
+CREATE INDEX RECALP_FICHA ON RECALP (FICHA);
+CREATE INDEX RECALP_FICHA_DEDUZ ON RECALP (FICHA_DEDUZ);
+
+-- The liquidations of the commitments (a view in the suite).
+CREATE INDEX RATEIO_PAGAMENTO_PKEMP ON RATEIO_PAGAMENTO (PKEMP);
+CREATE INDEX DESALD_DTLAN ON DESALD (DTLAN);
+
+-- The posting numbers of the journal for the court.
+CREATE SEQUENCE GEN_CONPLA_SAGRES_ID;
+
 -- ---------------------------------------------------------------------------------------
 -- Treasury, fixed assets and extra-budget files.
 -- Tables read by ContaDisponibilidade, BemAtivoImobilizado, RecDespExtraOrcamentarias

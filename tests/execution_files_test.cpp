@@ -572,8 +572,11 @@ TEST(ExecutionRun, ARefusedStatementStopsTheRunWithStatusFour) {
     const RunResult result = runSicapto({"--home", folder.path("inst"), "gerar", "-r", "02", "-e",
                                          "1", "-d", folder.path("saida")});
     EXPECT_EQ(result.exitCode, 4) << result.err.toStdString();
+    // The expense balance, before the commitments, is the first file to read the view.
     const QString saida = folder.path("saida/BIM022017/");
-    EXPECT_TRUE(readFile(saida + "Empenho.xml").endsWith("</Sicap>\r\n"));
+    EXPECT_TRUE(readFile(saida + "Credor.xml").endsWith("</Sicap>\r\n"));
+    EXPECT_FALSE(QFile::exists(saida + "BalanceteDespesa.xml"));
+    EXPECT_FALSE(QFile::exists(saida + "Empenho.xml"));
     EXPECT_FALSE(QFile::exists(saida + "Liquidacao.xml"));
     EXPECT_FALSE(QFile::exists(saida + "Pagamento.xml"));
     // The creditors' problems were logged before the failure.
