@@ -341,6 +341,19 @@ Result saveDataPacket(const RecordSet& records, const QString& path) {
     return {true, {}};
 }
 
+namespace {
+
+// A name XML accepts for an attribute (without namespaces): a letter or "_", then letters,
+// digits, "_", "-" and ".".
+bool isXmlName(const QString& name) {
+    if (name.isEmpty() || !(name[0].isLetter() || name[0] == '_')) return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() || c == '_' || c == '-' || c == '.')) return false;
+    return true;
+}
+
+}  // namespace
+
 Result loadDataPacket(const QString& path, RecordSet& records) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -365,6 +378,11 @@ Result loadDataPacket(const QString& path, RecordSet& records) {
             FieldDef def{a.value("attrname").toString(),
                          typeFromName(a.value("fieldtype").toString()), a.value("WIDTH").toInt()};
             if (def.type == FieldType::Decimal) def.size = a.value("DECIMALS").toInt();
+            // Each value of a row is the attribute named after its field: a field without
+            // a usable name, or one named twice, would make rows that cannot be read back.
+            if (!isXmlName(def.name) || loaded.fieldIndex(def.name) >= 0)
+                return {false, "O arquivo " + path + " não está no formato esperado (campo \"" +
+                                   def.name + "\" inválido ou repetido)."};
             loaded.addField(def);
         } else if (name == QLatin1String("ROW")) {
             const auto a = xml.attributes();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "BuildVersion.h"
 #include "app/Firebird.h"
 #include "app/Settings.h"
 #include "app/SuiteDatabase.h"
@@ -58,18 +59,51 @@ struct Command {
     const char* name;
     Outcome (*run)(const QStringList&);
     const char* usage;
+    // What `sicapto COMMAND --help` prints after the command's usage line.
+    const char* help;
 };
 
 // Every command of the program, in the order the help lists them.
 const Command kCommands[] = {
-    {"bd", runBd, "bd criar ARQUIVO.FDB            cria uma base de dados vazia da suíte"},
-    {"demo", runDemo,
-     "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração"},
+    {"bd", runBd, "bd criar ARQUIVO.FDB            cria uma base de dados vazia da suíte",
+     "Cria ARQUIVO.FDB (WIN1252) com todas as tabelas e colunas que o módulo lê ou grava.\n"
+     "O arquivo não pode existir; a pasta deve existir.\n"},
+    {"demo", runDemo, "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração",
+     "Monta em PASTA uma instalação completa: ZEFRA.INI em modo local, a base do exercício\n"
+     "ZEFRA_8/DADOS/ARQ<ano>/ZEFRA<ano>.FDB com um município fictício e a pasta TABDEF.\n\n"
+     "  --ano AAAA    exercício da demonstração\n"
+     "  --escala N    multiplica as tabelas de movimento (100: cerca de um milhão de\n"
+     "                lançamentos no diário)\n"},
     {"gerar", runGerar,
      "gerar -r REF -e N -d PASTA [--pdf ARQUIVO]   gera os arquivos de uma referência para uma "
-     "entidade"},
-    {"log", runLog, "log [--pdf ARQUIVO]             mostra o log de erros da última geração"},
+     "entidade",
+     "Executa as verificações da referência e gera os arquivos XML em PASTA/BIM<ref><ano>/\n"
+     "(ou PASTA/ORC_INICIAL/).\n\n"
+     "  -r, --referencia REF   00 (orçamento), 01 a 06 (bimestres), 07 ou 08 (remessas)\n"
+     "  -e, --entidade N       número da entidade (TABEMPRESA)\n"
+     "  -d, --destino PASTA    pasta de saída\n"
+     "      --pdf ARQUIVO      grava também o relatório do log de erros em PDF\n\n"
+     "Saída: 0 concluído; 1 gerado com avisos; 2 gerado com erros impeditivos;\n"
+     "3 recusado; 4 interrompido por erro; 130 cancelado.\n"},
+    {"log", runLog, "log [--pdf ARQUIVO]             mostra o log de erros da última geração",
+     "Mostra o log de erros da última geração (LOG_TCEAL.XML na pasta do programa).\n\n"
+     "  --pdf ARQUIVO   grava também o relatório em PDF\n"},
 };
+
+void printVersion(QTextStream& stream) {
+    stream << "sicapto " << KUMBA_VERSION_MAJOR << '.' << KUMBA_VERSION_MINOR << '.'
+           << KUMBA_VERSION_PATCH << '.' << KUMBA_VERSION_TWEAK << Qt::endl;
+}
+
+bool asksForHelp(const QStringList& args) {
+    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
+}
+
+void printCommandHelp(QTextStream& stream, const Command& command) {
+    stream << "Uso: sicapto [--home PASTA] " << QString::fromUtf8(command.usage) << "\n\n"
+           << QString::fromUtf8(command.help);
+    stream.flush();
+}
 
 void printUsage(QTextStream& stream) {
     stream << "Uso: sicapto [--home PASTA] COMANDO [opções]\n\nComandos:\n";
@@ -146,6 +180,9 @@ int run(const QStringList& arguments) {
         } else if (args[0] == "--help") {
             printUsage(out());
             return 0;
+        } else if (args[0] == "--version") {
+            printVersion(out());
+            return 0;
         } else {
             return exitStatus(refuse("Opção desconhecida: " + args[0]));
         }
@@ -156,6 +193,10 @@ int run(const QStringList& arguments) {
     }
     for (const Command& c : kCommands) {
         if (args[0] == QLatin1String(c.name)) {
+            if (asksForHelp(args.mid(1))) {
+                printCommandHelp(out(), c);
+                return 0;
+            }
             try {
                 return exitStatus(c.run(args.mid(1)));
             } catch (const std::invalid_argument& e) {

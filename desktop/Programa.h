@@ -4,11 +4,14 @@
 // connection is opened when the main window is first shown), the session's error log
 // CdsLog, and the debug mode of the command line.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
 #include "app/DatabaseSession.h"
 #include "generation/ErrorLog.h"
+
+class QTranslator;
 
 namespace kumba {
 
@@ -26,5 +29,10 @@ struct Programa {
     // the platform's temporary directory.
     static QString pastaDebug();
 };
+
+// Loads Qt's own Portuguese (Brazil) translations from Qt's translations folder, so the
+// file picker, the print preview and the standard buttons speak Portuguese. Returns the
+// installed translator (owned by app), or null when the translations are not installed.
+QTranslator* installQtTranslations(QCoreApplication& app);
 
 }  // namespace kumba

@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     kumba::SignalWatcher signalWatcher;
     kumba::KumbaApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // Qt's own dialogs (file picker, print preview) in Portuguese when the translations
+    // are installed; in English otherwise.
+    kumba::installQtTranslations(app);
 
     kumba::Programa programa;
     programa.debug = kumba::Programa::modoDebug(app.arguments());

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "BuildVersion.h"
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
 #include "tests/TestSupport.h"
@@ -63,4 +64,30 @@ TEST(CommandLineTest, DemoLaysOutAnInstallationThatOpens) {
     const auto again = test::runSicapto({"demo", folder.path("inst"), "--ano", "2017"});
     EXPECT_NE(again.exitCode, 0);
     EXPECT_TRUE(QString::fromUtf8(again.err).contains("já existe")) << again.err.toStdString();
+}
+
+TEST(CommandLineTest, VersionAndEachCommandsHelpExitZero) {
+    const auto version = test::runSicapto({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(version.out.trimmed()), QString("sicapto %1.%2.%3.%4")
+                                                            .arg(KUMBA_VERSION_MAJOR)
+                                                            .arg(KUMBA_VERSION_MINOR)
+                                                            .arg(KUMBA_VERSION_PATCH)
+                                                            .arg(KUMBA_VERSION_TWEAK));
+
+    const struct {
+        QStringList args;
+        const char* text;
+    } cases[] = {
+        {{"gerar", "--help"}, "--referencia REF"}, {{"gerar", "-r", "01", "-h"}, "--pdf ARQUIVO"},
+        {{"demo", "--help"}, "--escala N"},        {{"bd", "--help"}, "bd criar ARQUIVO.FDB"},
+        {{"log", "--help"}, "LOG_TCEAL.XML"},
+    };
+    for (const auto& c : cases) {
+        const auto r = test::runSicapto(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        const QString out = QString::fromUtf8(r.out);
+        EXPECT_TRUE(out.startsWith("Uso: sicapto")) << out.toStdString();
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.text))) << out.toStdString();
+    }
 }

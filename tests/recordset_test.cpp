@@ -150,3 +150,30 @@ TEST(RecordSetTest, UnreadablePacketIsAMessageAndLeavesTheRecordSetAlone) {
     }
     EXPECT_FALSE(saveDataPacket(rs, folder.path("nao/existe/log.xml")).ok);
 }
+
+// A row's values are attributes named after the fields: a packet that names a field twice
+// (in any case) or gives it a name no attribute can have would load into rows that its own
+// save cannot write back, so it is refused. (Found by fuzz_readers_test.)
+TEST(RecordSetTest, PacketWithARepeatedOrUnusableFieldNameIsRefused) {
+    test::TempFolder folder;
+    const auto packet = [](const QByteArray& second) {
+        return "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+               "<FIELD attrname=\"QTD\" fieldtype=\"i4\"/><FIELD attrname=\"" +
+               second +
+               "\" fieldtype=\"i4\"/></FIELDS></METADATA><ROWDATA><ROW QTD=\"1\"/></ROWDATA>"
+               "</DATAPACKET>";
+    };
+    folder.write("bom.xml", packet("VALOR_2"));
+    RecordSet good;
+    ASSERT_TRUE(loadDataPacket(folder.path("bom.xml"), good).ok);
+    EXPECT_EQ(good.fieldCount(), 2);
+    for (const QByteArray& name : {QByteArray("QTD"), QByteArray("qtd"), QByteArray(""),
+                                   QByteArray("DOIS NOMES"), QByteArray("1A")}) {
+        folder.write("ruim.xml", packet(name));
+        RecordSet rs = errorLog();
+        const auto result = loadDataPacket(folder.path("ruim.xml"), rs);
+        EXPECT_FALSE(result.ok) << name.toStdString();
+        EXPECT_TRUE(result.error.contains("inválido ou repetido")) << result.error.toStdString();
+        EXPECT_EQ(rs.recordCount(), 3);
+    }
+}

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <stdexcept>
 
 #include "app/Settings.h"
@@ -239,4 +240,17 @@ TEST_F(PrincipalTest, UnreadableLogIsReportedNotShown) {
     EXPECT_EQ(caixas.mensagens[0].icon, MessageIcon::Error);
     EXPECT_FALSE(caixas.mensagens[0].text.isEmpty());
     EXPECT_TRUE(caixas.relatorios.isEmpty());
+}
+
+// Qt's own dialogs speak Portuguese once the program loads Qt's translations (the
+// translations package is one of the program's dependencies, and scripts/setup installs it).
+TEST(QtTranslationsTest, FilePickerAndPrintPreviewSpeakPortuguese) {
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+    QTranslator* translator = installQtTranslations(*QCoreApplication::instance());
+    ASSERT_NE(translator, nullptr) << "qt6-translations-l10n is not installed";
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Procurar em:");
+    EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"),
+              QString::fromUtf8("Visualizar impressão"));
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }

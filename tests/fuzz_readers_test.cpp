@@ -1,0 +1,227 @@
+// Bounded random fuzzing of the readers of files that come from outside the program:
+// ZEFRA.INI (IniFile), the data-packet files (loadDataPacket) and LOG_TCEAL.XML
+// (ErrorLog::load). Each suite mutates a few well-formed seeds with a fixed random seed,
+// so a finding repeats; besides "no crash" (run it under scripts/test --sanitize), every
+// input must keep its reader's contract:
+//   - IniFile: a value it wrote reads back, the other keys keep what they read before;
+//   - a data packet or an error log that loads saves, and what it saves loads to the same
+//     file again (nothing read is lost or invented on the way);
+//   - a refused file carries a message for the user.
+// KUMBA_FUZZ_ITERATIONS sets the inputs per reader (default 1000, a few seconds); a long
+// run by hand: KUMBA_FUZZ_ITERATIONS=1000000 build/bin/fuzz_readers_test
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "app/RecordSet.h"
+#include "app/Settings.h"
+#include "generation/ErrorLog.h"
+#include "tests/TestSupport.h"
+
+using namespace kumba;
+
+namespace {
+
+int iterations() {
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("KUMBA_FUZZ_ITERATIONS", &ok);
+    return ok && n > 0 ? n : 1000;
+}
+
+// One mutation step at a time over the seeds: byte flips, insertions of bytes and of the
+// format's own tokens, deletions, duplications and truncations, several per input.
+class Mutator {
+  public:
+    Mutator(std::vector<QByteArray> seeds, std::vector<QByteArray> tokens)
+        : seeds_(std::move(seeds)), tokens_(std::move(tokens)) {}
+
+    QByteArray next() {
+        QByteArray data = seeds_[pick(seeds_.size())];
+        const int steps = 1 + static_cast<int>(pick(8));
+        for (int s = 0; s < steps; ++s) mutate(data);
+        return data;
+    }
+
+  private:
+    std::size_t pick(std::size_t n) { return n == 0 ? 0 : random_() % n; }
+
+    void mutate(QByteArray& data) {
+        const auto size = static_cast<std::size_t>(data.size());
+        const auto at = static_cast<qsizetype>(pick(size + 1));
+        switch (pick(7)) {
+            case 0:  // flip a byte
+                if (size) data[at % data.size()] = static_cast<char>(random_());
+                break;
+            case 1:  // insert a random byte
+                data.insert(at, static_cast<char>(random_()));
+                break;
+            case 2:  // insert a token of the format
+                data.insert(at, tokens_[pick(tokens_.size())]);
+                break;
+            case 3:  // delete a range
+                data.remove(at, static_cast<qsizetype>(pick(32)));
+                break;
+            case 4: {  // duplicate a range
+                const QByteArray part = data.mid(at, static_cast<qsizetype>(pick(64)));
+                data.insert(static_cast<qsizetype>(pick(size + 1)), part);
+                break;
+            }
+            case 5:  // truncate
+                data.truncate(at);
+                break;
+            default:  // splice in a piece of another seed
+            {
+                const QByteArray& other = seeds_[pick(seeds_.size())];
+                const auto from = static_cast<qsizetype>(pick(other.size() + 1));
+                data.insert(at, other.mid(from, static_cast<qsizetype>(pick(128))));
+            }
+        }
+    }
+
+    std::vector<QByteArray> seeds_;
+    std::vector<QByteArray> tokens_;
+    std::mt19937 random_{20260117};
+};
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the mutated inputs through one check; stops at the first finding, whose input is
+// kept next to the test's temporary folder's name in the failure message.
+void fuzz(const char* reader, Mutator& mutator,
+          const std::function<void(const QByteArray&)>& check) {
+    const int n = iterations();
+    for (int i = 0; i < n; ++i) {
+        const QByteArray input = mutator.next();
+        SCOPED_TRACE(testing::Message() << reader << " input " << i << " ("
+                                        << input.toBase64().toStdString() << ", base64)");
+        check(input);
+        if (testing::Test::HasFailure()) return;
+    }
+    std::printf("%s: %d inputs\n", reader, n);
+}
+
+}  // namespace
+
+TEST(FuzzReadersTest, SettingsFile) {
+    test::TempFolder folder;
+    const QString path = folder.path("ZEFRA.INI");
+    const std::vector<QByteArray> seeds = {
+        "[SISTEMA]\r\nAno=2017\r\nModo=L\r\n\r\n[BANCO]\r\nServidor=localhost\r\n"
+        "Caminho=C:\\ZEFRA_8\\DADOS\r\n",
+        "; comentário\n[sistema]\n  ano = 2018 \n[Outra]\nChave=Valor=Com=Igual\n",
+        "[SISTEMA]\nAno=2017\n[SISTEMA]\nAno=1999\n\xe7\xe3o=\xff\n",
+    };
+    Mutator mutator(seeds, {"[", "]", "=", ";", "\r\n", "\n", "\r", "SISTEMA", "Ano", " ",
+                            QByteArray(1, '\0'), "\xef\xbb\xbf"});
+    fuzz("IniFile", mutator, [&](const QByteArray& input) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(input);
+        f.close();
+        IniFile ini(path);
+        const QString otherBefore = ini.read("BANCO", "Servidor", "-");
+        ASSERT_TRUE(ini.write("SISTEMA", "Ano", "2024"));
+        EXPECT_EQ(ini.read("SISTEMA", "Ano"), "2024");
+        ASSERT_TRUE(ini.write("Kumba", "Nova", "valor"));
+        EXPECT_EQ(ini.read("kumba", "nova"), "valor");
+        EXPECT_EQ(ini.read("SISTEMA", "Ano"), "2024");
+        if (otherBefore != "-" && !otherBefore.contains(QChar(0xFFFD))) {
+            EXPECT_EQ(ini.read("BANCO", "Servidor", "-"), otherBefore);
+        }
+    });
+}
+
+TEST(FuzzReadersTest, DataPacket) {
+    test::TempFolder folder;
+    RecordSet sample({{"NOME", FieldType::String, 40},
+                      {"QTD", FieldType::Integer, 0},
+                      {"VALOR", FieldType::Decimal, 2},
+                      {"TAXA", FieldType::Float, 0},
+                      {"DATA", FieldType::Date, 0},
+                      {"MOMENTO", FieldType::DateTime, 0},
+                      {"HORA", FieldType::Time, 0}});
+    sample.append();
+    sample.setValue("NOME", FieldValue::text("Ação & \"teste\" <1>"));
+    sample.setValue("QTD", FieldValue::integer(-42));
+    sample.setValue("VALOR", FieldValue::decimal(123456, 2));
+    sample.setValue("TAXA", FieldValue::real(0.125));
+    sample.setValue("DATA", FieldValue::date(QDate(2017, 2, 28)));
+    sample.setValue("MOMENTO", FieldValue::timestamp(QDateTime(QDate(2017, 3, 1), QTime(8, 5))));
+    sample.setValue("HORA", FieldValue::time(QTime(23, 59, 59)));
+    sample.post();
+    sample.append();
+    sample.setValue("NOME", FieldValue::text("só nome"));
+    sample.post();
+    ASSERT_TRUE(saveDataPacket(sample, folder.path("seed.xml")));
+    const std::vector<QByteArray> seeds = {readAll(folder.path("seed.xml"))};
+    Mutator mutator(seeds, {"<ROW ", "/>", "<FIELD attrname=\"X\" fieldtype=\"i4\"/>", "\"",
+                            "&amp;", "&#1;", "&", "<", ">", "fieldtype=\"string\" WIDTH=\"",
+                            "fixed", "date", "dateTime", "r8", "i4", "-", "99999999999999999999",
+                            "<![CDATA[", "<!DOCTYPE x [<!ENTITY a \"b\">]>"});
+    fuzz("loadDataPacket", mutator, [&](const QByteArray& input) {
+        const QString in = folder.path("in.xml"), once = folder.path("once.xml"),
+                      twice = folder.path("twice.xml");
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(input);
+        f.close();
+        RecordSet records;
+        const Result loaded = loadDataPacket(in, records);
+        if (!loaded) {
+            EXPECT_FALSE(loaded.error.isEmpty());
+            return;
+        }
+        ASSERT_TRUE(saveDataPacket(records, once)) << "a loaded packet does not save";
+        RecordSet again;
+        const Result reloaded = loadDataPacket(once, again);
+        ASSERT_TRUE(reloaded) << "what was saved does not load: " << reloaded.error.toStdString();
+        EXPECT_EQ(again.fieldCount(), records.fieldCount());
+        EXPECT_EQ(again.recordCount(), records.recordCount());
+        ASSERT_TRUE(saveDataPacket(again, twice));
+        EXPECT_EQ(readAll(twice), readAll(once)) << "a reload changed the data";
+    });
+}
+
+TEST(FuzzReadersTest, ErrorLog) {
+    test::TempFolder folder;
+    ErrorLog sample;
+    sample.append("Empenho.xml", "E", "Empenho 12 sem credor", "Informe o credor");
+    sample.append("Funcao.xml", "I", "Nome com <marcas> & \"aspas\"", "");
+    sample.append("", "X", "", "Ação corretiva");
+    ASSERT_TRUE(sample.save(folder.path("seed.xml")));
+    const std::vector<QByteArray> seeds = {readAll(folder.path("seed.xml"))};
+    Mutator mutator(
+        seeds, {"<ROW ", "/>", "\"", "&amp;", "&#0;", "&", "<", ">", "Impeditivo", "Indicativo",
+                "<FIELD attrname=\"ARQUIVO\" fieldtype=\"string\"/>", "\xff\xfe", "<![CDATA["});
+    fuzz("ErrorLog::load", mutator, [&](const QByteArray& input) {
+        const QString in = folder.path("in.xml"), once = folder.path("once.xml"),
+                      twice = folder.path("twice.xml");
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(input);
+        f.close();
+        ErrorLog log;
+        const Result loaded = log.load(in);
+        if (!loaded) {
+            EXPECT_FALSE(loaded.error.isEmpty());
+            return;
+        }
+        (void)log.report();  // the report walks every loaded row
+        ASSERT_TRUE(log.save(once));
+        ErrorLog again;
+        const Result reloaded = again.load(once);
+        ASSERT_TRUE(reloaded) << "what was saved does not load: " << reloaded.error.toStdString();
+        EXPECT_EQ(again.count(), log.count());
+        ASSERT_TRUE(again.save(twice));
+        EXPECT_EQ(readAll(twice), readAll(once)) << "a reload changed the log";
+    });
+}
