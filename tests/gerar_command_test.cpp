@@ -301,7 +301,10 @@ TEST_F(GerarCommand, ASignalAtAnyMomentEndsTheRunCancelledAndLeavesTheLockAsItWa
     int beforeMain = 0;
     for (int trial = 0; trial < kTrials; ++trial) {
         const int signal = trial % 2 == 0 ? SIGINT : SIGTERM;
-        const int delayMs = 10 + trial * 100 / kTrials;
+        // 10 to 110 ms after the start, and the last few later, where a slow start (a
+        // sanitizer build) is surely past main().
+        const int delayMs =
+            trial < kTrials - 4 ? 10 + trial * 100 / (kTrials - 4) : 200 << (trial - (kTrials - 4));
         SCOPED_TRACE(std::to_string(delayMs) + " ms, sinal " + std::to_string(signal));
         const QString saida = demo->path("sinal" + QString::number(trial));
         QDir().mkpath(saida);
