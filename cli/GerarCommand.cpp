@@ -9,6 +9,7 @@
 #include "cli/Commands.h"
 #include "cli/TerminalFrontEnd.h"
 #include "generation/ErrorLog.h"
+#include "generation/FileAssurance.h"
 #include "generation/GenerationRun.h"
 #include "generation/Referencia.h"
 
@@ -173,6 +174,7 @@ Outcome runGerar(const QStringList& args) {
                 err() << "Não há registros de Log: o PDF não foi gerado." << Qt::endl;
             }
         }
+        printControlTotals(run->assurance(), run->context());
         if (!result.erroGeral) return Outcome::Success;
         return result.erroTipoGeral == "I" ? Outcome::GeneratedWithWarnings
                                            : Outcome::GeneratedWithErrors;

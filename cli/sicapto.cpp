@@ -23,6 +23,7 @@ int exitStatus(Outcome outcome) {
         case Outcome::Success:
             return 0;
         case Outcome::GeneratedWithWarnings:
+        case Outcome::Deviations:
             return 1;
         case Outcome::GeneratedWithErrors:
             return 2;
@@ -68,6 +69,11 @@ const Command kCommands[] = {
      "gerar -r REF -e N -d PASTA [--pdf ARQUIVO]   gera os arquivos de uma referência para uma "
      "entidade"},
     {"log", runLog, "log [--pdf ARQUIVO]             mostra o log de erros da última geração"},
+    {"verificar", runVerificar,
+     "verificar PASTA                 confere a pasta de uma geração com o seu manifesto e os "
+     "layouts"},
+    {"comparar", runComparar,
+     "comparar PASTA_A PASTA_B [--json]   o que mudou entre duas gerações"},
 };
 
 void printUsage(QTextStream& stream) {
