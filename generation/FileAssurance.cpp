@@ -51,7 +51,15 @@ FileAssurance assureFile(const QString& path, const SicapLayout& layout) {
     FileAssurance assured;
     assured.fileName = QFileInfo(path).fileName();
     assured.layout = &layout;
-    assured.problems = checkSicapFile(path, layout, &assured.facts);
+    if (assured.fileName == layout.fileName) {
+        assured.problems = checkSicapFile(path, layout, &assured.facts);
+        return assured;
+    }
+    // A file written under another name than its layout's (the writer takes the record
+    // element from the name it writes).
+    SicapLayout named = layout;
+    named.fileName = assured.fileName;
+    assured.problems = checkSicapFile(path, named, &assured.facts);
     return assured;
 }
 

@@ -184,6 +184,9 @@ class FileChecker {
             if (kindField_ >= 0) ++facts_->kinds[values_[static_cast<std::size_t>(kindField_)]];
         }
         if (visitor_) visitor_(values_);
+        // A value's problem names its record, whose key may come after the value.
+        for (const auto& [line, text] : pendingProblems_) problemAt(line, text + inRecord());
+        pendingProblems_.clear();
     }
 
     void readRecord(const QByteArray& close) {
@@ -233,8 +236,8 @@ class FileChecker {
         for (qsizetype i = 0; i < raw.size(); ++i) {
             const char c = raw[i];
             if (c == '<' || c == '>') {
-                problem(QStringLiteral("o valor de <%1> tem \"%2\" sem escape.")
-                            .arg(name(), QChar::fromLatin1(c)));
+                recordProblem(QStringLiteral("o valor de <%1> tem \"%2\" sem escape.")
+                                  .arg(name(), QChar::fromLatin1(c)));
                 return;
             }
             if (c != '&') {
@@ -252,7 +255,7 @@ class FileChecker {
                 value.append('>');
                 i += 3;
             } else {
-                problem(QStringLiteral("o valor de <%1> tem \"&\" sem escape.").arg(name()));
+                recordProblem(QStringLiteral("o valor de <%1> tem \"&\" sem escape.").arg(name()));
                 return;
             }
         }
@@ -263,9 +266,8 @@ class FileChecker {
             bool ok = !digits.isEmpty();
             for (char c : digits) ok = ok && c >= '0' && c <= '9';
             if (!ok) {
-                problem(QStringLiteral("o valor \"%1\" de <%2> não é um número inteiro.")
-                            .arg(fromWindows1252(value), name()) +
-                        inRecord());
+                recordProblem(QStringLiteral("o valor \"%1\" de <%2> não é um número inteiro.")
+                                  .arg(fromWindows1252(value), name()));
                 return;
             }
         }
@@ -273,11 +275,10 @@ class FileChecker {
         const int limit =
             field.format != 0 && field.format != 'V' && field.width > 0 ? field.width : field.size;
         if (limit > 0 && value.size() > limit) {
-            problem(QStringLiteral("o valor de <%1> tem %2 caracteres; o máximo é %3.")
-                        .arg(name())
-                        .arg(value.size())
-                        .arg(limit) +
-                    inRecord());
+            recordProblem(QStringLiteral("o valor de <%1> tem %2 caracteres; o máximo é %3.")
+                              .arg(name())
+                              .arg(value.size())
+                              .arg(limit));
             return;
         }
         if (field.type == SicapFieldType::Text) checkShape(index, field, value, name);
@@ -292,11 +293,10 @@ class FileChecker {
         for (const char c : value) {
             const auto byte = static_cast<unsigned char>(c);
             if ((byte < 0x20 && byte != '\t') || (byte >= 0x7F && byte <= 0x9F)) {
-                problem(
+                recordProblem(
                     QStringLiteral("o valor de <%1> tem o caractere de controle 0x%2, que "
                                    "o ISO-8859-1 declarado e o XML não admitem.")
-                        .arg(name(), QString::number(byte, 16).rightJustified(2, u'0').toUpper()) +
-                    inRecord());
+                        .arg(name(), QString::number(byte, 16).rightJustified(2, u'0').toUpper()));
                 return false;
             }
         }
@@ -314,9 +314,8 @@ class FileChecker {
                 bool ok = true;
                 for (const char c : value) ok = ok && c >= '0' && c <= '9';
                 if (!ok)
-                    problem(QStringLiteral("o valor \"%1\" de <%2> deve ter só dígitos.")
-                                .arg(quoted(), name()) +
-                            inRecord());
+                    recordProblem(QStringLiteral("o valor \"%1\" de <%2> deve ter só dígitos.")
+                                      .arg(quoted(), name()));
                 return;
             }
             case 'V': {
@@ -332,11 +331,10 @@ class FileChecker {
                     units = units * 10 + (c - '0');
                 }
                 if (!ok) {
-                    problem(
+                    recordProblem(
                         QStringLiteral("o valor \"%1\" de <%2> não é um valor na forma %3.")
                             .arg(quoted(), name(),
-                                 decimals == 1 ? QStringLiteral("0.0") : QStringLiteral("0.00")) +
-                        inRecord());
+                                 decimals == 1 ? QStringLiteral("0.0") : QStringLiteral("0.00")));
                     return;
                 }
                 if (facts_) {
@@ -350,9 +348,9 @@ class FileChecker {
                     (value.size() != 10 ||
                      !QDate::fromString(QString::fromLatin1(value), QStringLiteral("yyyy-MM-dd"))
                           .isValid()))
-                    problem(QStringLiteral("o valor \"%1\" de <%2> não é uma data AAAA-MM-DD.")
-                                .arg(quoted(), name()) +
-                            inRecord());
+                    recordProblem(
+                        QStringLiteral("o valor \"%1\" de <%2> não é uma data AAAA-MM-DD.")
+                            .arg(quoted(), name()));
                 return;
             default:
                 return;
@@ -373,13 +371,16 @@ class FileChecker {
         return text + ")";
     }
 
-    void problem(const QString& text) {
+    void problem(const QString& text) { problemAt(number_, text); }
+    void problemAt(qint64 line, const QString& text) {
         if (problems_.size() >= kMaxListedProblems) {
             ++hidden_;
             return;
         }
-        problems_ << QStringLiteral("Linha %1: %2").arg(number_).arg(text);
+        problems_ << QStringLiteral("Linha %1: %2").arg(line).arg(text);
     }
+    // A problem of a value, told once its whole record was read.
+    void recordProblem(const QString& text) { pendingProblems_.emplace_back(number_, text); }
 
     QFile& file_;
     const SicapLayout& layout_;
@@ -390,6 +391,7 @@ class FileChecker {
     qint64 bytes_ = 0;
     qint64 record_ = 0;
     std::vector<QByteArray> values_;  // the current record's values
+    std::vector<std::pair<qint64, QString>> pendingProblems_;
     QByteArray element_;
     std::vector<QByteArray> labels_;
     std::vector<QByteArray> startTags_;  // "<label>"
