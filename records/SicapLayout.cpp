@@ -131,6 +131,23 @@ class FileChecker {
     }
 
   private:
+    // "yyyy-mm-dd", a day the calendar has.
+    static bool isDate(const QByteArray& value) {
+        if (value.size() != 10 || value[4] != '-' || value[7] != '-') return false;
+        int parts[3] = {0, 0, 0};
+        int part = 0;
+        for (qsizetype i = 0; i < 10; ++i) {
+            if (i == 4 || i == 7) {
+                ++part;
+                continue;
+            }
+            const char c = value[i];
+            if (c < '0' || c > '9') return false;
+            parts[part] = parts[part] * 10 + (c - '0');
+        }
+        return QDate::isValid(parts[0], parts[1], parts[2]);
+    }
+
     // Reads the next line into line_ without its CR LF; false at the end of the file.
     bool next() {
         if (pending_) {
@@ -233,7 +250,11 @@ class FileChecker {
         const auto name = [&] { return fromWindows1252(label); };
         QByteArray& value = values_[index];
         value.clear();
-        for (qsizetype i = 0; i < raw.size(); ++i) {
+        // Most values have nothing to unescape: copied whole.
+        bool plain = true;
+        for (const char c : raw) plain = plain && c != '&' && c != '<' && c != '>';
+        if (plain) value.append(raw);
+        for (qsizetype i = 0; !plain && i < raw.size(); ++i) {
             const char c = raw[i];
             if (c == '<' || c == '>') {
                 recordProblem(QStringLiteral("o valor de <%1> tem \"%2\" sem escape.")
@@ -344,10 +365,7 @@ class FileChecker {
                 return;
             }
             case 'D':
-                if (!value.isEmpty() &&
-                    (value.size() != 10 ||
-                     !QDate::fromString(QString::fromLatin1(value), QStringLiteral("yyyy-MM-dd"))
-                          .isValid()))
+                if (!value.isEmpty() && !isDate(value))
                     recordProblem(
                         QStringLiteral("o valor \"%1\" de <%2> não é uma data AAAA-MM-DD.")
                             .arg(quoted(), name()));
