@@ -61,7 +61,7 @@ SicapLayout journalLayout() {
     for (const Column& c : kColumns) {
         const SicapFieldType type = c.code == 'I' ? SicapFieldType::Integer : SicapFieldType::Text;
         layout.fields.push_back(
-            {c.field, c.field, type, c.code == 'I' ? 0 : c.width, c.code, c.width, false});
+            {c.field, c.field, type, c.code == 'I' ? 0 : c.width, c.code, c.width, false, {}});
     }
     return layout;
 }

@@ -31,9 +31,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "app/Settings.h"
 #include "bench/BenchSupport.h"
+#include "generation/FileAssurance.h"
 #include "generation/GenerationRun.h"
 #include "generation/Generators.h"
 
@@ -190,6 +192,7 @@ constexpr double kTrabalhoMensuravel = 0.010;
 
 struct Resultado {
     double razaoTotal = 0;
+    double parteDaAutoverificacao = 0;  // the self-check's share of the run
     double maiorRazao = 0;
     QString maiorNome;
     double maiorRazaoMensuravel = 0;
@@ -240,8 +243,10 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
         };
     };
 
+    std::unique_ptr<GenerationRun> ultima;  // the last run, for timing its assurance again
     auto corrida = [&]() {
-        GenerationRun run(session, log, ui);
+        ultima = std::make_unique<GenerationRun>(session, log, ui);
+        GenerationRun& run = *ultima;
         run.setStepObserver(observador(run));
         const GenerationResult r = run.gerar({referencia, o.entidade, saida.path()});
         if (r.kind != GenerationResult::Kind::Generated)
@@ -255,7 +260,7 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
     gravando = false;
     for (Parte& parte : partes) parte.linhasLimite = refaz(session, parte.comandos);
 
-    std::vector<double> totais, limitesTotais, razoesTotais;
+    std::vector<double> totais, limitesTotais, razoesTotais, autoverificacao, manifesto;
     double picoDaCorrida = 0;
     for (int rodada = 0; rodada < o.rodadas; ++rodada) {
         zeraPico();
@@ -272,6 +277,15 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
             parte.limites.push_back(limite);
             parte.razoes.push_back(parte.tempoDaRodada / limite);
         }
+        // The self-check and the manifest the run made, made again alone: the same
+        // functions over the same files.
+        const RunAssurance& garantia = ultima->assurance();
+        autoverificacao.push_back(seconds([&] {
+            for (const FileAssurance& f : garantia.files())
+                assureFile(garantia.runFolder() + "/" + f.fileName, *f.layout);
+        }));
+        manifesto.push_back(
+            seconds([&] { garantia.writeManifest(ultima->context(), session.database(), log); }));
         totais.push_back(total);
         limitesTotais.push_back(limiteTotal);
         razoesTotais.push_back(total / limiteTotal);
@@ -310,6 +324,10 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
     std::printf("%-28s %10lld %9zu %11.1f %11.1f %7.2f %8.1f\n", "corrida inteira",
                 static_cast<long long>(registros), comandos, median(totais) * 1000,
                 median(limitesTotais) * 1000, resultado.razaoTotal, picoDaCorrida);
+    resultado.parteDaAutoverificacao = median(autoverificacao) / median(totais);
+    std::printf("autoverificação dos arquivos %.1f ms (%.1f %% da corrida), manifesto %.1f ms\n",
+                median(autoverificacao) * 1000, resultado.parteDaAutoverificacao * 100,
+                median(manifesto) * 1000);
     if (o.comandos > 0) {
         std::printf("comandos mais lentos de cada parte:\n");
         for (const Parte& parte : partes)
@@ -412,6 +430,11 @@ int main(int argc, char** argv) {
                 marca(picoMaximo <= 100));
     std::printf("  crescimento do pico da escala %d para a %d: %+.0f %% <= 10 %%: %s\n",
                 o.escalaBase, o.escala, maiorCrescimento * 100, marca(maiorCrescimento <= 0.10));
+    double autoverificacao = 0;
+    for (const Resultado& r : resultados)
+        autoverificacao = std::max(autoverificacao, r.parteDaAutoverificacao);
+    std::printf("  autoverificação dos arquivos %.1f %% da corrida <= 5 %%: %s\n",
+                autoverificacao * 100, marca(autoverificacao <= 0.05));
     std::printf("total ratio %.2f, peak RSS %.0f MB\n", razaoTotal, picoMaximo);
     return 0;
 }

@@ -15,6 +15,8 @@ enum class Outcome {
     Refused,                // refused before doing anything: bad arguments, input checks, gates
     Failed,                 // stopped by an error
     Cancelled,              // stopped by SIGINT or SIGTERM
+    Deviations,             // verificar: the folder differs from its manifest or its layouts;
+                            // comparar: the two folders differ
 };
 
 int exitStatus(Outcome outcome);
@@ -27,5 +29,7 @@ Outcome runBd(const QStringList& args);
 Outcome runDemo(const QStringList& args);
 Outcome runGerar(const QStringList& args);
 Outcome runLog(const QStringList& args);
+Outcome runVerificar(const QStringList& args);
+Outcome runComparar(const QStringList& args);
 
 }  // namespace kumba::cli

@@ -10,6 +10,7 @@
 #include "cli/Commands.h"
 #include "cli/TerminalFrontEnd.h"
 #include "generation/ErrorLog.h"
+#include "generation/FileAssurance.h"
 #include "generation/GenerationRun.h"
 #include "generation/Referencia.h"
 #include "generation/SignalWatcher.h"
@@ -160,6 +161,7 @@ Outcome runGerar(const QStringList& args) {
                 err() << "Não há registros de Log: o PDF não foi gerado." << Qt::endl;
             }
         }
+        printControlTotals(run->assurance(), run->context());
         if (!result.logProblem.isEmpty()) {
             err() << result.logProblem << Qt::endl;
             return Outcome::Failed;

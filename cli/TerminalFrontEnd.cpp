@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/Settings.h"
 #include "cli/Commands.h"
 #include "errors/AppException.h"
+#include "generation/FileAssurance.h"
 #include "generation/ReportDocument.h"
+#include "generation/RunContext.h"
 
 namespace kumba::cli {
 
@@ -107,6 +110,18 @@ void printTable(const QStringList& heads, const std::vector<QStringList>& rows) 
     line(rule);
     for (const QStringList& row : rows) line(row);
     out() << Qt::flush;
+}
+
+void printControlTotals(const RunAssurance& assurance, const RunContext& context) {
+    if (assurance.files().empty()) return;
+    out() << "\nTotais de controle\n";
+    for (const FileAssurance& f : assurance.files()) {
+        out() << f.fileName << ": " << f.facts.records << " registro(s), " << f.facts.bytes
+              << " bytes, SHA-256 " << QString::fromLatin1(f.facts.sha256) << "\n";
+        for (const QString& line : controlTotalLines(*f.layout, f.facts))
+            out() << "  " << line << "\n";
+    }
+    out() << "Manifesto: " << manifestPath(localPath(context.Caminho)) << "\n" << Qt::flush;
 }
 
 ErrorMessage describeError(const std::exception& error) {

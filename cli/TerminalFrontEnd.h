@@ -12,6 +12,11 @@
 
 #include "generation/RunFrontEnd.h"
 
+namespace kumba {
+class RunAssurance;
+struct RunContext;
+}  // namespace kumba
+
 namespace kumba::cli {
 
 class TerminalFrontEnd : public RunFrontEnd {
@@ -43,6 +48,9 @@ class TerminalFrontEnd : public RunFrontEnd {
     bool drawn_ = false;
     bool running_ = false;
 };
+
+// Prints the control totals of every file the run checked and where its manifest is.
+void printControlTotals(const RunAssurance& assurance, const RunContext& context);
 
 // Prints a table with a header line, columns as wide as their widest cell.
 void printTable(const QStringList& heads, const std::vector<QStringList>& rows);

@@ -25,6 +25,7 @@ int exitStatus(Outcome outcome) {
         case Outcome::Success:
             return 0;
         case Outcome::GeneratedWithWarnings:
+        case Outcome::Deviations:
             return 1;
         case Outcome::GeneratedWithErrors:
             return 2;
@@ -88,6 +89,17 @@ const Command kCommands[] = {
     {"log", runLog, "log [--pdf ARQUIVO]             mostra o log de erros da última geração",
      "Mostra o log de erros da última geração (LOG_TCEAL.XML na pasta do programa).\n\n"
      "  --pdf ARQUIVO   grava também o relatório em PDF\n"},
+    {"verificar", runVerificar,
+     "verificar PASTA                 confere a pasta de uma geração com o seu manifesto e os "
+     "layouts",
+     "Confere a pasta de uma geração com o manifesto gravado ao lado dela e com os layouts:\n"
+     "arquivos faltando ou a mais, bytes alterados, desvios do layout.\n\n"
+     "Saída: 0 tudo confere; 1 há diferenças; 3 pasta inexistente.\n"},
+    {"comparar", runComparar, "comparar PASTA_A PASTA_B [--json]   o que mudou entre duas gerações",
+     "Mostra, por arquivo, os registros incluídos, excluídos e alterados entre duas gerações,\n"
+     "e a diferença dos totais de controle.\n\n"
+     "  --json   a mesma comparação em JSON\n\n"
+     "Saída: 0 iguais; 1 diferentes; 3 argumentos inválidos.\n"},
 };
 
 void printVersion(QTextStream& stream) {

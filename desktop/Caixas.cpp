@@ -1,8 +1,13 @@
 #include "desktop/Caixas.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "desktop/RelatorioPreview.h"
 
@@ -58,6 +63,22 @@ bool Caixas::pergunta(QWidget* parent, const QString& title, const QString& text
 void Caixas::visualiza(QWidget* parent, const ReportDocument& report) {
     RelatorioPreview preview(report, parent);
     preview.exec();
+}
+
+void Caixas::texto(QWidget* parent, const QString& title, const QString& text) {
+    QDialog janela(parent);
+    janela.setWindowTitle(title);
+    auto* layout = new QVBoxLayout(&janela);
+    auto* area = new QPlainTextEdit(text, &janela);
+    area->setReadOnly(true);
+    area->setLineWrapMode(QPlainTextEdit::NoWrap);
+    area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(area);
+    auto* fechar = new QPushButton(QStringLiteral("&Fechar"), &janela);
+    QObject::connect(fechar, &QPushButton::clicked, &janela, &QDialog::accept);
+    layout->addWidget(fechar, 0, Qt::AlignRight);
+    janela.resize(900, 600);
+    janela.exec();
 }
 
 QString Caixas::escolhePasta(QWidget* parent, const QString& title, const QString& start) {

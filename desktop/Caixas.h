@@ -24,6 +24,9 @@ class Caixas {
     virtual bool pergunta(QWidget* parent, const QString& title, const QString& text);
     // The report in a maximised print preview at 100 %; returns when it is closed.
     virtual void visualiza(QWidget* parent, const ReportDocument& report);
+    // A long text to read (a comparison of two runs), in a fixed-width font; returns when
+    // closed.
+    virtual void texto(QWidget* parent, const QString& title, const QString& text);
     // The folder picker; the chosen folder, or empty when the user gave up.
     virtual QString escolhePasta(QWidget* parent, const QString& title, const QString& start);
 };

@@ -23,6 +23,7 @@
 #include "desktop/TfrmAppException.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
+#include "generation/RunComparison.h"
 #include "sicap/Funcoes.h"
 
 namespace kumba {
@@ -176,6 +177,13 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     RzBitBtn2_ = new QPushButton(QIcon(QStringLiteral(":/kumba/cancelar.png")),
                                  QStringLiteral("Cancela&r"), this);
     RzBitBtn2_->setObjectName(QStringLiteral("RzBitBtn2"));
+    btnComparar_ = new QPushButton(QStringLiteral("Comparar com a geração anterior"), this);
+    btnComparar_->setObjectName(QStringLiteral("btnComparar"));
+    btnComparar_->setToolTip(
+        QStringLiteral("Mostra o que mudou desde a geração anterior desta referência: registros "
+                       "incluídos, excluídos e alterados e as diferenças nos totais."));
+    btnComparar_->setEnabled(false);
+    botoes->addWidget(btnComparar_);
     for (QPushButton* b : {RzBitBtn1_, RzBitBtn2_}) {
         b->setIconSize(QSize(20, 20));
         b->setMinimumSize(150, 34);
@@ -186,6 +194,8 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     connect(RzBitBtn1_, &QPushButton::clicked, this, &TFrmGerador::gerar);
     connect(RzBitBtn2_, &QPushButton::clicked, this, &TFrmGerador::cancelar);
     connect(sb_, &QToolButton::clicked, this, &TFrmGerador::escolhePasta);
+    connect(btnComparar_, &QPushButton::clicked, this, &TFrmGerador::comparaComAnterior);
+    run_->assurance().setKeepPreviousRun(true);
 }
 
 TFrmGerador::~TFrmGerador() {
@@ -285,6 +295,8 @@ void TFrmGerador::terminou() {
                                   resultado_.kind == GenerationResult::Kind::Refused &&
                                   resultado_.refusal == GenerationResult::Refusal::Gate;
     if (!paradaNaBarreira) habilitaEntradas(true);
+    btnComparar_->setEnabled(!erro_ && resultado_.kind == GenerationResult::Kind::Generated &&
+                             !run_->assurance().previousRunFolder().isEmpty());
 
     if (!erro_ && resultado_.kind == GenerationResult::Kind::Refused) {
         switch (resultado_.refusal) {
@@ -306,6 +318,13 @@ void TFrmGerador::terminou() {
         TfrmAppException::instancia().AppException(this, erro);
     }
     emit geracaoTerminada();
+}
+
+void TFrmGerador::comparaComAnterior() {
+    const QString anterior = run_->assurance().previousRunFolder();
+    if (worker_ || anterior.isEmpty()) return;
+    const RunComparison comparacao = compareRunFolders(anterior, run_->assurance().runFolder());
+    caixas().texto(this, QStringLiteral("Comparação com a geração anterior"), comparacao.toText());
 }
 
 void TFrmGerador::cancelar() {
@@ -375,6 +394,7 @@ void TFrmGerador::alteraLinha(int row, const StatusRow& status) {
             lstArqs_->setItem(row, c, item);
         }
         item->setText(textos[c]);
+        item->setToolTip(status.detalhes);  // the file's control totals
     }
     lstArqs_->item(row, kArquivo)->setIcon(iconeDeStatus(status.icon));
     // A completed file: its progress bar goes.

@@ -56,6 +56,9 @@ class TFrmGerador : public QWidget {
     void cancelar();
     // The folder picker of the "..." button.
     void escolhePasta();
+    // "Comparar com a geração anterior": what changed from the previous run of the same
+    // reference (its files kept aside when this run started) to the run just made.
+    void comparaComAnterior();
 
     // Milliseconds from the last Cancel click during a run to the end of that run (-1
     // when none was measured).
@@ -102,6 +105,7 @@ class TFrmGerador : public QWidget {
     QProgressBar* p3_ = nullptr;
     QPushButton* RzBitBtn1_ = nullptr;
     QPushButton* RzBitBtn2_ = nullptr;
+    QPushButton* btnComparar_ = nullptr;
     std::unique_ptr<TfrmAguardeVista> aguarde_;
 
     QThread* worker_ = nullptr;

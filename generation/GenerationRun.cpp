@@ -175,6 +175,7 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     frontEnd_.statusCleared();
     log_.empty();
     Erro = false;
+    assurance_.start({});
 
     // 8. The gates.
     bool gatesPassed = false;
@@ -207,6 +208,7 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
         const QString folder = localPath(context_.Caminho);
         if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
             throw FolderError("Não é possível criar o diretório: " + context_.Caminho);
+        assurance_.start(folder);
         context_.Tipo_Arq = tipoArquivoCadastro(context_.Bim);
         context_.FILTRA_ENTIDADE = context_.Bim != "08";
         runGenerators();
@@ -265,6 +267,11 @@ void GenerationRun::runGenerators() {
 void GenerationRun::endOfRun(bool interruptedByError) {
     frontEnd_.setInputsEnabled(true);
     if (CANCELA_GERACAO) return;
+
+    if (!assurance_.files().empty()) {  // beside the run folder, never inside it
+        const Result manifest = assurance_.writeManifest(context_, session_.database(), log_);
+        if (!manifest) showMessage("Erro", manifest.error, MessageIcon::Error);
+    }
 
     const QString logPath = ErrorLog::filePath();
     logProblem_.clear();
@@ -403,6 +410,11 @@ bool GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint6
 
     const WriteResult written = Cds.finish();
     if (written.status == WriteStatus::Cancelled) return false;
+    if (written.status == WriteStatus::Written)  // what the court would reject is blocking
+        assurance_.check(localPath(context_.Caminho + arquivo), Cds.layout(), Arquivo,
+                         [this](const QString& problem, const QString& correction) {
+                             LOG("E", problem, correction);
+                         });
     updateFileProgress(false);
     if (written.status == WriteStatus::Failed) {
         // A file that could not be written (a full disk, a folder without permission) is
@@ -443,6 +455,7 @@ bool GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint6
         row.status = "Arquivo sem Registros";
         row.icon = kIconSemRegistros;
     }
+    row.detalhes = assurance_.details(arquivo);
     frontEnd_.statusRowChanged(ilst_, row);
 
     Erro = false;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "generation/ErrorLog.h"
+#include "generation/FileAssurance.h"
 #include "generation/GeneralQuery.h"
 #include "generation/Generators.h"
 #include "generation/RunContext.h"
@@ -137,6 +138,9 @@ class GenerationRun {
     RunFrontEnd& frontEnd() { return frontEnd_; }
     RunShared& shared() { return shared_; }
     const std::vector<StatusRow>& statusList() const { return status_; }
+    // The self-check of every file this run wrote, and its manifest.
+    const RunAssurance& assurance() const { return assurance_; }
+    RunAssurance& assurance() { return assurance_; }
     int overallPosition() const { return overall_; }
     int overallTotal() const { return overallTotal_; }
 
@@ -203,6 +207,7 @@ class GenerationRun {
     std::atomic_bool shutdown_{false};
 
     GeneralQuery cdsGeral_;
+    RunAssurance assurance_;
     std::vector<StatusRow> status_;
     int ilst_ = -1;  // status row of the current file
     qint64 pbPosition_ = 0;

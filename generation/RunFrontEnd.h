@@ -42,6 +42,9 @@ struct StatusRow {
     QString data;
     QString tamanho;
     int icon = kIconNone;
+    // The written file's control totals (records, amount sums, records by kind); empty
+    // until the file is checked.
+    QString detalhes;
 };
 
 class RunFrontEnd {

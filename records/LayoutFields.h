@@ -27,11 +27,16 @@ struct Field {
         field.omitWhenEmpty = true;
         return *this;
     }
+    // A zero amount written as this text ("0") instead of "0.00".
+    Field& zeroAs(const char* text) {
+        field.zeroText = text;
+        return *this;
+    }
     operator SicapField() const { return field; }  // NOLINT: a layout lists Fields
 };
 
 inline Field make(const char* name, SicapFieldType type, int size, char format, int width) {
-    return {{name, name, type, size, format, width, false}};
+    return {{name, name, type, size, format, width, false, {}}};
 }
 // Digits only ("I"): leading zeros dropped up to ten digits, padded to `size`.
 inline Field digits(const char* name, int size) {

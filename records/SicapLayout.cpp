@@ -1,5 +1,7 @@
 #include "records/SicapLayout.h"
 
+#include <QCryptographicHash>
+#include <QDate>
 #include <QFile>
 #include <algorithm>
 #include <stdexcept>
@@ -50,6 +52,7 @@ void SicapRecord::set(int field, QByteArrayView value) {
         stored = FORMATA_CAMPO(f.format, value.toByteArray(), f.width);
     else
         FORMATA_CAMPO(f.format, value, f.width, stored);  // reuses the field's buffer
+    if (!f.zeroText.isEmpty() && stored == "0.00") stored = f.zeroText;
 }
 
 const QByteArray& SicapRecord::value(QByteArrayView fieldName) const {
@@ -73,8 +76,20 @@ constexpr int kMaxListedProblems = 100;
 // Reads a written file line by line and collects what is wrong with it.
 class FileChecker {
   public:
-    FileChecker(QFile& file, const SicapLayout& layout) : file_(file), layout_(layout) {
+    FileChecker(QFile& file, const SicapLayout& layout, SicapFileFacts* facts,
+                const SicapRecordVisitor& visitor)
+        : file_(file),
+          layout_(layout),
+          facts_(facts),
+          visitor_(visitor),
+          hash_(QCryptographicHash::Sha256),
+          values_(layout.fields.size()) {
         element_ = toWindows1252(layout.elementName());
+        if (facts_) {
+            *facts_ = {};
+            facts_->amountSums.assign(layout.fields.size(), 0);
+            kindField_ = layout.kind.isEmpty() ? -1 : layout.fieldIndex(layout.kind);
+        }
         for (const SicapField& field : layout.fields) {
             const QByteArray& label = field.label.isEmpty() ? field.name : field.label;
             labels_.push_back(label);
@@ -107,10 +122,33 @@ class FileChecker {
             problem(QStringLiteral("há conteúdo depois de </Sicap>."));
         if (hidden_ > 0)
             problems_ << QStringLiteral("Mais %1 problemas não listados.").arg(hidden_);
+        if (facts_) {
+            while (next()) {  // whatever follows still counts in the size and the hash
+            }
+            facts_->bytes = bytes_;
+            facts_->sha256 = hash_.result().toHex();
+        }
         return problems_;
     }
 
   private:
+    // "yyyy-mm-dd", a day the calendar has.
+    static bool isDate(const QByteArray& value) {
+        if (value.size() != 10 || value[4] != '-' || value[7] != '-') return false;
+        int parts[3] = {0, 0, 0};
+        int part = 0;
+        for (qsizetype i = 0; i < 10; ++i) {
+            if (i == 4 || i == 7) {
+                ++part;
+                continue;
+            }
+            const char c = value[i];
+            if (c < '0' || c > '9') return false;
+            parts[part] = parts[part] * 10 + (c - '0');
+        }
+        return QDate::isValid(parts[0], parts[1], parts[2]);
+    }
+
     // Reads the next line into line_ without its CR LF; false at the end of the file.
     bool next() {
         if (pending_) {
@@ -129,6 +167,8 @@ class FileChecker {
         }
         line_.truncate(length);
         ++number_;
+        bytes_ += length;
+        if (facts_) hash_.addData(line_);
         if (line_.endsWith("\r\n")) {
             line_.chop(2);
         } else if (line_.endsWith('\n')) {
@@ -154,6 +194,20 @@ class FileChecker {
     }
 
     void checkRecord(const QByteArray& close) {
+        ++record_;
+        for (QByteArray& v : values_) v.truncate(0);
+        readRecord(close);
+        if (facts_) {
+            ++facts_->records;
+            if (kindField_ >= 0) ++facts_->kinds[values_[static_cast<std::size_t>(kindField_)]];
+        }
+        if (visitor_) visitor_(values_);
+        // A value's problem names its record, whose key may come after the value.
+        for (const auto& [line, text] : pendingProblems_) problemAt(line, text + inRecord());
+        pendingProblems_.clear();
+    }
+
+    void readRecord(const QByteArray& close) {
         const std::size_t count = layout_.fields.size();
         for (std::size_t i = 0; i < count; ++i) {
             const SicapField& field = layout_.fields[i];
@@ -172,7 +226,7 @@ class FileChecker {
                 skipTo(close);
                 return;
             }
-            checkValue(field, label,
+            checkValue(i, field, label,
                        QByteArrayView(line_).sliced(start.size(),
                                                     line_.size() - start.size() - end.size()));
         }
@@ -192,15 +246,20 @@ class FileChecker {
         }
     }
 
-    void checkValue(const SicapField& field, const QByteArray& label, QByteArrayView raw) {
+    void checkValue(std::size_t index, const SicapField& field, const QByteArray& label,
+                    QByteArrayView raw) {
         const auto name = [&] { return fromWindows1252(label); };
-        QByteArray& value = value_;
+        QByteArray& value = values_[index];
         value.clear();
-        for (qsizetype i = 0; i < raw.size(); ++i) {
+        // Most values have nothing to unescape: copied whole.
+        bool plain = true;
+        for (const char c : raw) plain = plain && c != '&' && c != '<' && c != '>';
+        if (plain) value.append(raw);
+        for (qsizetype i = 0; !plain && i < raw.size(); ++i) {
             const char c = raw[i];
             if (c == '<' || c == '>') {
-                problem(QStringLiteral("o valor de <%1> tem \"%2\" sem escape.")
-                            .arg(name(), QChar::fromLatin1(c)));
+                recordProblem(QStringLiteral("o valor de <%1> tem \"%2\" sem escape.")
+                                  .arg(name(), QChar::fromLatin1(c)));
                 return;
             }
             if (c != '&') {
@@ -218,42 +277,146 @@ class FileChecker {
                 value.append('>');
                 i += 3;
             } else {
-                problem(QStringLiteral("o valor de <%1> tem \"&\" sem escape.").arg(name()));
+                recordProblem(QStringLiteral("o valor de <%1> tem \"&\" sem escape.").arg(name()));
                 return;
             }
         }
+        if (!checkCharacters(value, name)) return;
         if (field.type == SicapFieldType::Integer) {
             const QByteArrayView digits =
                 value.startsWith('-') ? QByteArrayView(value).sliced(1) : QByteArrayView(value);
             bool ok = !digits.isEmpty();
             for (char c : digits) ok = ok && c >= '0' && c <= '9';
-            if (!ok)
-                problem(QStringLiteral("o valor \"%1\" de <%2> não é um número inteiro.")
-                            .arg(fromWindows1252(value), name()));
-        } else if (field.size > 0 && value.size() > field.size) {
-            problem(QStringLiteral("o valor de <%1> tem %2 caracteres; o máximo é %3.")
-                        .arg(name())
-                        .arg(value.size())
-                        .arg(field.size));
+            if (!ok) {
+                recordProblem(QStringLiteral("o valor \"%1\" de <%2> não é um número inteiro.")
+                                  .arg(fromWindows1252(value), name()));
+                return;
+            }
+        }
+        // The width the value was shaped to; an amount's width gives its decimals only.
+        const int limit =
+            field.format != 0 && field.format != 'V' && field.width > 0 ? field.width : field.size;
+        if (limit > 0 && value.size() > limit) {
+            recordProblem(QStringLiteral("o valor de <%1> tem %2 caracteres; o máximo é %3.")
+                              .arg(name())
+                              .arg(value.size())
+                              .arg(limit));
+            return;
+        }
+        if (field.type == SicapFieldType::Text) checkShape(index, field, value, name);
+    }
+
+    // The court reads the file as ISO-8859-1 XML 1.0: no control character (XML 1.0
+    // allows none but the tab in a value, and CR and LF end lines here), and none of the
+    // bytes 7F-9F, which ISO-8859-1 reads as control characters (in Windows-1252 they are
+    // printable, so a value that passed the "S" shaping never has them).
+    template <typename Name>
+    bool checkCharacters(const QByteArray& value, const Name& name) {
+        for (const char c : value) {
+            const auto byte = static_cast<unsigned char>(c);
+            if ((byte < 0x20 && byte != '\t') || (byte >= 0x7F && byte <= 0x9F)) {
+                recordProblem(
+                    QStringLiteral("o valor de <%1> tem o caractere de controle 0x%2, que "
+                                   "o ISO-8859-1 declarado e o XML não admitem.")
+                        .arg(name(), QString::number(byte, 16).rightJustified(2, u'0').toUpper()));
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The value has the shape its FORMATA_CAMPO code gives: digits for "I", the amount
+    // form for "V", a real date (or nothing) for "D".
+    template <typename Name>
+    void checkShape(std::size_t index, const SicapField& field, const QByteArray& value,
+                    const Name& name) {
+        const auto quoted = [&] { return fromWindows1252(value); };
+        switch (field.format) {
+            case 'I': {  // an empty value is how the suite writes a number it lacks
+                bool ok = true;
+                for (const char c : value) ok = ok && c >= '0' && c <= '9';
+                if (!ok)
+                    recordProblem(QStringLiteral("o valor \"%1\" de <%2> deve ter só dígitos.")
+                                      .arg(quoted(), name()));
+                return;
+            }
+            case 'V': {
+                if (!field.zeroText.isEmpty() && value == field.zeroText) return;
+                const qsizetype decimals = field.width == 1 ? 1 : 2;
+                const qsizetype digitsStart = value.startsWith('-') ? 1 : 0;
+                const qsizetype point = value.size() - decimals - 1;
+                bool ok = point > digitsStart && value[point] == '.';
+                qint64 units = 0;
+                for (qsizetype i = digitsStart; ok && i < value.size(); ++i) {
+                    if (i == point) continue;
+                    const char c = value[i];
+                    ok = c >= '0' && c <= '9' && units < 90'000'000'000'000'000LL;
+                    units = units * 10 + (c - '0');
+                }
+                if (!ok) {
+                    recordProblem(
+                        QStringLiteral("o valor \"%1\" de <%2> não é um valor na forma %3.")
+                            .arg(quoted(), name(),
+                                 decimals == 1 ? QStringLiteral("0.0") : QStringLiteral("0.00")));
+                    return;
+                }
+                if (facts_) {
+                    const qint64 hundredths = decimals == 1 ? units * 10 : units;
+                    facts_->amountSums[index] += digitsStart == 1 ? -hundredths : hundredths;
+                }
+                return;
+            }
+            case 'D':
+                if (!value.isEmpty() && !isDate(value))
+                    recordProblem(
+                        QStringLiteral("o valor \"%1\" de <%2> não é uma data AAAA-MM-DD.")
+                            .arg(quoted(), name()));
+                return;
+            default:
+                return;
         }
     }
 
-    void problem(const QString& text) {
+    // Which record a value problem is in: its number in the file and, when the layout
+    // has a key, the key's values.
+    QString inRecord() const {
+        QString text = QStringLiteral(" (registro %1").arg(record_);
+        for (const QByteArray& keyField : layout_.key) {
+            const int k = layout_.fieldIndex(keyField);
+            if (k >= 0 && !values_[static_cast<std::size_t>(k)].isEmpty())
+                text += QStringLiteral(", %1 %2").arg(
+                    fromWindows1252(keyField),
+                    fromWindows1252(values_[static_cast<std::size_t>(k)]));
+        }
+        return text + ")";
+    }
+
+    void problem(const QString& text) { problemAt(number_, text); }
+    void problemAt(qint64 line, const QString& text) {
         if (problems_.size() >= kMaxListedProblems) {
             ++hidden_;
             return;
         }
-        problems_ << QStringLiteral("Linha %1: %2").arg(number_).arg(text);
+        problems_ << QStringLiteral("Linha %1: %2").arg(line).arg(text);
     }
+    // A problem of a value, told once its whole record was read.
+    void recordProblem(const QString& text) { pendingProblems_.emplace_back(number_, text); }
 
     QFile& file_;
     const SicapLayout& layout_;
+    SicapFileFacts* facts_;
+    const SicapRecordVisitor& visitor_;
+    QCryptographicHash hash_;
+    int kindField_ = -1;
+    qint64 bytes_ = 0;
+    qint64 record_ = 0;
+    std::vector<QByteArray> values_;  // the current record's values
+    std::vector<std::pair<qint64, QString>> pendingProblems_;
     QByteArray element_;
     std::vector<QByteArray> labels_;
     std::vector<QByteArray> startTags_;  // "<label>"
     std::vector<QByteArray> endTags_;    // "</label>"
     QByteArray line_;
-    QByteArray value_;
     qint64 number_ = 0;
     bool pending_ = false;  // line_ was read but not used: next() gives it again
     bool failedToRead_ = false;
@@ -263,11 +426,21 @@ class FileChecker {
 
 }  // namespace
 
-QStringList checkSicapFile(const QString& path, const SicapLayout& layout) {
+QStringList checkSicapFile(const QString& path, const SicapLayout& layout, SicapFileFacts* facts,
+                           const SicapRecordVisitor& visitor) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(path)};
-    return FileChecker(file, layout).run();
+    return FileChecker(file, layout, facts, visitor).run();
+}
+
+QByteArray formatHundredths(qint64 hundredths) {
+    const bool negative = hundredths < 0;
+    const quint64 magnitude =
+        negative ? 0 - static_cast<quint64>(hundredths) : static_cast<quint64>(hundredths);
+    QByteArray text = QByteArray::number(magnitude / 100) + '.' +
+                      QByteArray::number(magnitude % 100).rightJustified(2, '0');
+    return negative ? '-' + text : text;
 }
 
 }  // namespace kumba

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <map>
 #include <vector>
 
 namespace kumba {
@@ -29,6 +31,9 @@ struct SicapField {
     // Left out of the file, element and all, when its value is empty (rather than written
     // as an empty element).
     bool omitWhenEmpty = false;
+    // An amount ("V") the court wants written as this text when it is zero ("0" instead of
+    // "0.00"); empty: no such rule.
+    QByteArray zeroText;
 };
 
 struct SicapLayout {
@@ -37,6 +42,12 @@ struct SicapLayout {
     // Amount fields of which at least one must differ from "0.00" for a record to be
     // written; empty: every record is written.
     std::vector<QByteArray> keepOnlyWithAmount;
+    // The fields that tell one record from another, so two runs of a file can be matched
+    // record by record; empty: the whole record is its own key.
+    std::vector<QByteArray> key;
+    // The field that says what kind of record it is (the control totals count the records
+    // of each kind); empty: the file has no kinds.
+    QByteArray kind;
 
     int fieldIndex(QByteArrayView name) const;  // by field name, case-insensitive; -1 when absent
     // The field's index; std::out_of_range for a name the layout lacks.
@@ -82,10 +93,33 @@ class SicapRecord {
 const SicapLayout* sicapLayout(const QString& fileName);
 const std::vector<const SicapLayout*>& allSicapLayouts();
 
+// What reading a SICAP file found besides its problems: its size and SHA-256, its
+// records, and its control totals.
+struct SicapFileFacts {
+    qint64 records = 0;
+    qint64 bytes = 0;
+    QByteArray sha256;  // lower-case hex
+    // For each amount field ("V"), by field index, the sum of its values in hundredths;
+    // 0 for the other fields.
+    std::vector<qint64> amountSums;
+    // Records by the value of the layout's kind field.
+    std::map<QByteArray, qint64> kinds;
+};
+
+// Sees each record read: its values by field index (unescaped; empty for an element left
+// out).
+using SicapRecordVisitor = std::function<void(const std::vector<QByteArray>& values)>;
+
 // Checks a written SICAP file against its layout: envelope, CR LF line ends, record
-// element, element order (an Empenho may leave out dataContrato), text sizes and integer
-// digits. Returns the problems found, in Portuguese (empty when the file conforms); past
-// the first hundred only their number is given.
-QStringList checkSicapFile(const QString& path, const SicapLayout& layout);
+// element, element order (an Empenho may leave out dataContrato), text sizes and widths,
+// the shape of each value (digits for "I", the amount form for "V", real dates for "D")
+// and characters the declared ISO-8859-1 and XML 1.0 do not allow. Returns the problems
+// found, in Portuguese (empty when the file conforms); past the first hundred only their
+// number is given. In the same reading, `facts` (when given) receives the file's size,
+// hash and control totals, and `visitor` every record.
+QStringList checkSicapFile(const QString& path, const SicapLayout& layout,
+                           SicapFileFacts* facts = nullptr, const SicapRecordVisitor& visitor = {});
+// A sum of hundredths as the files write amounts: "-1234.56".
+QByteArray formatHundredths(qint64 hundredths);
 
 }  // namespace kumba

@@ -20,7 +20,10 @@ std::vector<SicapLayout> makeLayouts() {
     layouts.push_back(
         {"ContaReceitaOrcamentaria.xml",
          {unidadeGestora(), bimestre(), exercicio(), digits("idContaReceitaOrcamentaria", 16),
-          chars("nome", 255), chars("tipoNivel", 1), digits("numeroNivel", 2)}});
+          chars("nome", 255), chars("tipoNivel", 1), digits("numeroNivel", 2)},
+         {},
+         {"idContaReceitaOrcamentaria"},
+         "tipoNivel"});
     // Realised revenue: one record per court code and level, the twelve months of the
     // year; the court does not want the codes that collected nothing in the year.
     layouts.push_back(
@@ -48,28 +51,43 @@ std::vector<SicapLayout> makeLayouts() {
           digits("caracteristicaPeculiar", 3)},
          {"realizadaJaneiro", "realizadaFevereiro", "realizadaMarco", "realizadaAbril",
           "realizadaMaio", "realizadaJunho", "realizadaJulho", "realizadaAgosto",
-          "realizadaSetembro", "realizadaOutubro", "realizadaNovembro", "realizadaDezembro"}});
+          "realizadaSetembro", "realizadaOutubro", "realizadaNovembro", "realizadaDezembro"},
+         {"idOrgao", "idUnidadeOrcamentaria", "contaContabil", "idContaReceitaOrcamentaria",
+          "idCredor"}});
     // Organs and budget units.
     layouts.push_back({"Orgao.xml",
                        {unidadeGestora(), bimestreInteger(), integer("exercicio", 4),
-                        digits("idOrgao", 2), chars("nome", 100)}});
-    layouts.push_back({"UnidadeOrcamentaria.xml",
-                       {unidadeGestora(), bimestreInteger(), exercicio(),
-                        digits("idUnidadeOrcamentaria", 4), digits("idOrgao", 2),
-                        chars("nome", 100), digits("identificador", 2), digits("cnpj", 14)}});
+                        digits("idOrgao", 2), chars("nome", 100)},
+                       {},
+                       {"idOrgao"}});
+    layouts.push_back(
+        {"UnidadeOrcamentaria.xml",
+         {unidadeGestora(), bimestreInteger(), exercicio(), digits("idUnidadeOrcamentaria", 4),
+          digits("idOrgao", 2), chars("nome", 100), digits("identificador", 2), digits("cnpj", 14)},
+         {},
+         {"idOrgao", "idUnidadeOrcamentaria"}});
     // Programmatic classification of the expense.
     layouts.push_back(
         {"Funcao.xml",
-         {unidadeGestora(), bimestre(), exercicio(), digits("idFuncao", 2), chars("nome", 100)}});
-    layouts.push_back({"SubFuncao.xml",
-                       {unidadeGestora(), bimestre(), exercicio(), digits("idSubFuncao", 3),
-                        chars("nome", 100)}});
+         {unidadeGestora(), bimestre(), exercicio(), digits("idFuncao", 2), chars("nome", 100)},
+         {},
+         {"idFuncao"}});
+    layouts.push_back(
+        {"SubFuncao.xml",
+         {unidadeGestora(), bimestre(), exercicio(), digits("idSubFuncao", 3), chars("nome", 100)},
+         {},
+         {"idSubFuncao"}});
     layouts.push_back({"Programa.xml",
                        {unidadeGestora(), bimestre(), exercicio(), digits("idPrograma", 4),
-                        chars("nome", 100), chars("objetivo", 255), chars("publicoAlvo", 255)}});
+                        chars("nome", 100), chars("objetivo", 255), chars("publicoAlvo", 255)},
+                       {},
+                       {"idPrograma"}});
     layouts.push_back({"ProjetoAtividade.xml",
                        {unidadeGestora(), bimestre(), exercicio(), digits("idProjetoAtividade", 4),
-                        digits("identificador", 2), chars("nome", 100)}});
+                        digits("identificador", 2), chars("nome", 100)},
+                       {},
+                       {"idProjetoAtividade"},
+                       "identificador"});
     // Commitments: new ones, reinforcements and annulments of the period, and the movements
     // of commitments carried over from earlier years. The creditor's document is shaped
     // by its kind (CPF or CNPJ); a contract date the commitment lacks is left out.
@@ -100,7 +118,10 @@ std::vector<SicapLayout> makeLayouts() {
                         date("dataContrato").omitWhenEmpty(),
                         digits("numeroConvenio", 15),
                         digits("numeroObra", 15),
-                        digits("tipo", 1)}});
+                        digits("tipo", 1)},
+                       {},
+                       {"numeroEmpenho", "numeroProcesso"},
+                       "tipo"});
     // Trial balance: every account of the court's chart at every level.
     layouts.push_back({"BalanceteVerificacao.xml",
                        {unidadeGestora(), bimestreInteger(), exercicioText(), digits("idOrgao", 2),
@@ -110,11 +131,16 @@ std::vector<SicapLayout> makeLayouts() {
                         amount("saldoAtualContaDevedora"), amount("saldoAtualContaCredora"),
                         chars("descricao", 255), chars("escrituracao", 1),
                         chars("indicadorSuperavitFinanceiro", 1), chars("numeroNivelConta", 2),
-                        chars("sistemaContabil", 1), chars("tipoBalancete", 1)}});
+                        chars("sistemaContabil", 1), chars("tipoBalancete", 1)},
+                       {},
+                       {"idOrgao", "idUnidadeOrcamentaria", "contaContabil", "tipoBalancete"},
+                       "tipoBalancete"});
     // The remittance information: one record that identifies the remittance.
     layouts.push_back({"InfoRemessa.xml",
                        {unidadeGestora(), bimestreInteger(), exercicio(), date("dataInicio"),
-                        date("dataFim"), date("dataGeracao"), digits("sistema", 2)}});
+                        date("dataFim"), date("dataGeracao"), digits("sistema", 2)},
+                       {},
+                       {"idUnidadeGestora"}});
     // Each family's further files (records/*Layouts.cpp).
     addExecutionLayouts(layouts);
     addAccountingLayouts(layouts);

@@ -20,7 +20,7 @@ void addTreasuryLayouts(std::vector<SicapLayout>& layouts) {
           chars("descricao", 255), chars("numeroEmpenho", 20).width(13), date("data"),
           amount("valor"), chars("setor", 255), digits("numeroTombamento", 20).width(15),
           chars("contaContabil", 20).width(17), chars("estadoBem", 2),
-          chars("alteracaoBemAtivoImobilizado", 2), amount("percentual", 20)}});
+          chars("alteracaoBemAtivoImobilizado", 2), amount("percentual", 20).zeroAs("0")}});
     layouts.push_back(
         {"ReceitaDespesaExtraOrcamentaria.xml",
          {unidadeGestora(), bimestreInteger(), exercicioText(),

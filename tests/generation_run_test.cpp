@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -634,4 +637,49 @@ TEST_F(GenerationRunTest, InfoRemessaOfAnEntityWithoutCnpjIsWrittenWithABlocking
                   "Entre no Módulo Contas, em \"Paramêtros\", \"Sistema\" acesse \"Informações da "
                   "Entidade\"> Clique em Alterar e Selecione o Campo \"Minha Entidade é\"!"));
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com erros Impeditivos!"});
+}
+
+// --- The self-check of every written file and the run's manifest ---------------------------
+
+TEST_F(GenerationRunTest, AWrittenFileTheCourtWouldRejectIsImpeditivoAndTheManifestCountsIt) {
+    run->setGenerators({step("Ruim",
+                             [](SicapFile& file) {
+                                 file.append().setShaped("sistema", "0X");  // digits only
+                                 file.post();
+                             }),
+                        step("Bom", fileWith("Bom.xml", 2))});
+    const GenerationResult result = gerar("03");
+    EXPECT_EQ(result.kind, GenerationResult::Kind::Generated);
+    EXPECT_EQ(result.erroTipoGeral, "E");
+    ASSERT_EQ(ui.rows.size(), 2u);
+    EXPECT_EQ(ui.rows[0].status, "Arquivo com Erros Impeditivos");
+    EXPECT_EQ(ui.rows[1].status, "Arquivo Gerado com Sucesso");
+    EXPECT_TRUE(ui.rows[1].detalhes.startsWith("Registros: 2"))
+        << ui.rows[1].detalhes.toStdString();
+    ASSERT_EQ(log.count(), 1);
+    const RecordSet::Row& entry = log.recordsIfAny()->rows()[0];
+    EXPECT_EQ(entry[0].toString(), "Ruim.xml");
+    EXPECT_EQ(entry[1].toString(), "Impeditivo");
+    EXPECT_TRUE(entry[2].toString().startsWith("O tribunal rejeita o arquivo: Linha "));
+    EXPECT_TRUE(entry[2].toString().contains(
+        QString::fromUtf8("o valor \"0X\" de <sistema> deve ter só dígitos. (registro 1)")))
+        << entry[2].toString().toStdString();
+
+    // The manifest lies beside the run folder, with each file's hash and log entries.
+    const QString folder = output() + "BIM032017";
+    EXPECT_EQ(filesIn(folder), (QStringList{"Bom.xml", "Ruim.xml"}));
+    const QJsonObject manifest =
+        QJsonDocument::fromJson(readFile(folder + ".manifesto.json")).object();
+    EXPECT_EQ(manifest.value("referencia").toString(), "03");
+    const QJsonArray files = manifest.value("arquivos").toArray();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(files[0].toObject().value("arquivo").toString(), "Ruim.xml");
+    EXPECT_EQ(files[0].toObject().value("log").toObject().value("Impeditivo").toInt(), 1);
+    EXPECT_EQ(files[1].toObject().value("registros").toInt(), 2);
+    EXPECT_EQ(files[1].toObject().value("log").toObject().value("Impeditivo").toInt(), 0);
+
+    // A cancelled run leaves no manifest: an old one no longer describes the folder.
+    run->setGenerators({step("Cancela", [this](SicapFile&) { run->cancel(); })});
+    gerar("03");
+    EXPECT_FALSE(QFileInfo::exists(folder + ".manifesto.json"));
 }

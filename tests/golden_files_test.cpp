@@ -2,19 +2,28 @@
 // scale, every reference for two entities through `sicapto gerar`, each written file
 // compared with tests/data/golden/<reference>-<entity>/<file>, and the terminal's output
 // (the status list in the order the generators ran, the final message, the error log)
-// with golden/<reference>-<entity>/sicapto.txt. Only the day of the run is masked.
+// with golden/<reference>-<entity>/sicapto.txt. Only the day of the run is masked. Every
+// written file also passes the self-check against its layout (so every generator added
+// later is checked too), the control totals the terminal prints at the end are pinned in
+// totais.txt, and the run's manifest beside the folder in manifesto.json (its time,
+// version, database and hashes masked; each hash is checked against its file instead).
 //
 // After a change that is meant to change a file: KUMBA_UPDATE_GOLDEN=1 rewrites the
 // golden files; `git diff tests/data/golden` then shows exactly what changed.
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
+#include "records/SicapLayout.h"
 #include "tests/TestSupport.h"
 
 using namespace kumba::test;
@@ -32,6 +41,33 @@ QByteArray masked(QByteArray bytes) {
     QString text = QString::fromLatin1(bytes);
     text.replace(generationDate, "<dataGeracao>AAAA-MM-DD</dataGeracao>");
     return text.toLatin1();
+}
+
+// The golden files that are not files of the run folder.
+const QStringList kAboutTheRun = {"sicapto.txt", "totais.txt", "manifesto.json"};
+
+// The manifest with what changes from run to run masked; each file's hash and size are
+// checked against the file itself here.
+QByteArray maskedManifest(const QString& path, const QString& folder) {
+    QJsonObject manifest = QJsonDocument::fromJson(readFile(path)).object();
+    EXPECT_FALSE(manifest.isEmpty()) << path.toStdString();
+    for (const char* key : {"geradoEm", "versao", "baseDeDados"}) {
+        EXPECT_FALSE(manifest.value(key).toString().isEmpty()) << key;
+        manifest.insert(key, "*");
+    }
+    QJsonArray files;
+    for (const QJsonValue& value : manifest.value("arquivos").toArray()) {
+        QJsonObject file = value.toObject();
+        const QByteArray bytes = readFile(folder + "/" + file.value("arquivo").toString());
+        EXPECT_EQ(file.value("sha256").toString().toLatin1(),
+                  QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())
+            << file.value("arquivo").toString().toStdString();
+        EXPECT_EQ(file.value("bytes").toInteger(), bytes.size());
+        file.insert("sha256", "*");
+        files.append(file);
+    }
+    manifest.insert("arquivos", files);
+    return QJsonDocument(manifest).toJson(QJsonDocument::Indented);
 }
 
 bool updating() { return qEnvironmentVariableIsSet("KUMBA_UPDATE_GOLDEN"); }
@@ -102,14 +138,32 @@ TEST_P(GoldenFiles, EveryWrittenFileAndTheTerminalOutputMatchTheirGoldenFiles) {
                                                         : output + "/BIM" + c.reference + kYear;
     const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     ASSERT_FALSE(written.isEmpty());
-    for (const QString& name : written)
+    for (const QString& name : written) {
         compareWithGolden(golden, name, masked(readFile(folder + "/" + name)));
-    compareWithGolden(golden, "sicapto.txt", masked(run.out));
+        // What the court would reject, the self-check names; the demo's files have none.
+        const kumba::SicapLayout* layout = kumba::sicapLayout(name);
+        ASSERT_NE(layout, nullptr) << name.toStdString();
+        EXPECT_EQ(kumba::checkSicapFile(folder + "/" + name, *layout), QStringList())
+            << name.toStdString();
+    }
+    // The terminal: the run as before, then the control totals (the hashes are checked
+    // in the manifest).
+    const qsizetype totals = run.out.indexOf("\nTotais de controle\n");
+    ASSERT_GE(totals, 0) << run.out.toStdString();
+    compareWithGolden(golden, "sicapto.txt", masked(run.out.left(totals)));
+    static const QRegularExpression hash("SHA-256 [0-9a-f]{64}");
+    compareWithGolden(golden, "totais.txt",
+                      masked(QString::fromUtf8(run.out.mid(totals))
+                                 .replace(output, "SAIDA")
+                                 .replace(hash, "SHA-256 *")
+                                 .toUtf8()));
+    // The manifest lies beside the folder, never inside it.
+    compareWithGolden(golden, "manifesto.json", maskedManifest(folder + ".manifesto.json", folder));
 
     // No golden file without its file: a file the run stopped writing shows up here.
     if (!updating()) {
         QStringList expected = QDir(golden).entryList(QDir::Files, QDir::Name);
-        expected.removeAll("sicapto.txt");
+        for (const QString& name : kAboutTheRun) expected.removeAll(name);
         EXPECT_EQ(expected, written);
     }
 }

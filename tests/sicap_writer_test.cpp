@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
+#include "records/LayoutFields.h"
 #include "records/SicapLayout.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/SicapXmlWriter.h"
@@ -470,6 +472,48 @@ TEST(SicapXmlWriter, ControlCharactersBecomeSpacesAndAreCounted) {
     EXPECT_TRUE(bytes.contains("<nome>SA UDE   FIM X  Y</nome>\r\n")) << bytes.toStdString();
     EXPECT_FALSE(bytes.contains('\0'));
     EXPECT_TRUE(checkSicapFile(folder.path("Orgao.xml"), orgaoLayout()).isEmpty());
+}
+
+TEST(CheckSicapFile, GivesTheHashTheRecordsAndTheControlTotalsInTheSameReading) {
+    SicapLayout layout{"Movimento.xml",
+                       {layout::digits("tipo", 1), layout::amount("valor"),
+                        layout::amount("ajuste").width(1), layout::date("data")},
+                       {},
+                       {},
+                       "tipo"};
+    struct Row {
+        const char* tipo;
+        const char* valor;
+        const char* ajuste;  // one decimal
+    };
+    const Row rows[] = {{"1", "10.05", "0.5"}, {"2", "-0.10", "-1.0"}, {"1", "1234567.89", "2.0"}};
+    QList<QByteArray> lines;
+    for (const Row& r : rows)
+        lines << "<Movimento>" << QByteArray("<tipo>") + r.tipo + "</tipo>"
+              << QByteArray("<valor>") + r.valor + "</valor>"
+              << QByteArray("<ajuste>") + r.ajuste + "</ajuste>"
+              << "<data>2024-02-29</data>"
+              << "</Movimento>";
+    TempFolder folder;
+    folder.write("Movimento.xml", fileOf(lines));
+    SicapFileFacts facts;
+    std::vector<std::vector<QByteArray>> seen;
+    EXPECT_EQ(
+        checkSicapFile(folder.path("Movimento.xml"), layout, &facts,
+                       [&](const std::vector<QByteArray>& values) { seen.push_back(values); }),
+        QStringList());
+    const QByteArray bytes = folder.read("Movimento.xml");
+    EXPECT_EQ(facts.bytes, bytes.size());
+    EXPECT_EQ(facts.sha256, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(facts.records, 3);
+    EXPECT_EQ(formatHundredths(facts.amountSums[1]), "1234577.84");
+    EXPECT_EQ(formatHundredths(facts.amountSums[2]), "1.50");
+    EXPECT_EQ(facts.amountSums[0], 0);  // not an amount
+    EXPECT_EQ(facts.kinds, (std::map<QByteArray, qint64>{{"1", 2}, {"2", 1}}));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1], (std::vector<QByteArray>{"2", "-0.10", "-1.0", "2024-02-29"}));
+    EXPECT_EQ(formatHundredths(-5), "-0.05");
+    EXPECT_EQ(formatHundredths(0), "0.00");
 }
 
 }  // namespace

@@ -51,9 +51,7 @@ void preenche(const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
     r.set("contaContabil", q.text("CODIGO_CPL_MOV"));
     r.set("estadoBem", q.text("ESTADOBEM"));
     r.set("alteracaoBemAtivoImobilizado", q.text("TIPOMOV"));
-    const int fPercentual = r.layout().requireField("percentual");
-    r.set(fPercentual, q.text("PERCENTUAL_MOV"));
-    if (r.value(fPercentual) == "0.00") r.setShaped(fPercentual, "0");
+    r.set("percentual", q.text("PERCENTUAL_MOV"));  // the layout writes a zero as "0"
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ void CaixasDeTeste::visualiza(QWidget*, const ReportDocument& report) {
     relatorios << report.toPlainText();
 }
 
+void CaixasDeTeste::texto(QWidget*, const QString&, const QString& text) { textos << text; }
+
 QString CaixasDeTeste::escolhePasta(QWidget*, const QString&, const QString&) {
     ++pastasPedidas;
     return pastaEscolhida;

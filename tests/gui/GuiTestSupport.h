@@ -23,6 +23,7 @@ class CaixasDeTeste : public Caixas {
     bool pergunta(QWidget* parent, const QString& title, const QString& text) override;
     void visualiza(QWidget* parent, const ReportDocument& report) override;
     QString escolhePasta(QWidget* parent, const QString& title, const QString& start) override;
+    void texto(QWidget* parent, const QString& title, const QString& text) override;
 
     std::vector<RunMessage> mensagens;
     struct Pergunta {
@@ -32,6 +33,7 @@ class CaixasDeTeste : public Caixas {
     std::vector<Pergunta> perguntas;
     std::deque<bool> respostas;  // the answers to the next questions (No when none left)
     QStringList relatorios;      // the plain text of each report shown
+    QStringList textos;          // each long text shown (a comparison of two runs)
     int pastasPedidas = 0;
     QString pastaEscolhida;  // what the folder picker answers
 };

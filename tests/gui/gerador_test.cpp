@@ -315,6 +315,32 @@ TEST_F(GeradorTest, CancelDuringARunThenRunAgain) {
     EXPECT_FALSE(janela->isVisible());
 }
 
+TEST_F(GeradorTest, TheTotalsInTheListAndTheComparisonWithThePreviousRun) {
+    janela->run().setGenerators({passo("Orgao")});
+    escolhe("01 - BIMESTRE", saida.path() + "/");
+    auto* comparar = controle<QPushButton>("btnComparar");
+    geraEEspera();
+    // The first run of the reference: nothing to compare with.
+    EXPECT_FALSE(comparar->isEnabled());
+    ASSERT_EQ(lstArqs()->rowCount(), 1);
+    EXPECT_TRUE(lstArqs()->item(0, 0)->toolTip().startsWith("Registros: 1"));
+    EXPECT_EQ(lstArqs()->item(0, 3)->toolTip(), lstArqs()->item(0, 0)->toolTip());
+
+    // The next run keeps the previous one's files aside and compares with them; this one
+    // also writes Funcao.xml.
+    janela->run().setGenerators({passo("Orgao"), passo("Funcao")});
+    geraEEspera();
+    ASSERT_TRUE(comparar->isEnabled());
+    EXPECT_EQ(QDir(saida.path("BIM012017.anterior")).entryList(QDir::Files),
+              QStringList{"Orgao.xml"});
+    comparar->click();
+    ASSERT_EQ(caixas.textos.size(), 1);
+    EXPECT_TRUE(caixas.textos[0].contains("Funcao.xml: só em B\nOrgao.xml: sem diferenças\n"))
+        << caixas.textos[0].toStdString();
+    EXPECT_TRUE(caixas.textos[0].endsWith("1 arquivo(s) com diferenças.\n"))
+        << caixas.textos[0].toStdString();
+}
+
 TEST_F(GeradorTest, ClosingDuringARunStopsIt) {
     janela->run().setGenerators({Interminavel()});
     escolhe("02 - BIMESTRE", saida.path() + "/");

@@ -1,0 +1,58 @@
+#pragma once
+
+// What changed between two run folders (a remittance made again after corrections, or two
+// references): per file the records added, removed and changed, matched by the key its
+// layout declares, the changed elements with their old and new values, and the
+// differences of the control totals.
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kumba {
+
+struct ElementChange {
+    QString element;
+    QString before;
+    QString after;
+};
+
+struct RecordChange {
+    QString key;  // "numeroEmpenho 2026050000023, numeroProcesso 000000000000023"
+    std::vector<ElementChange> elements;
+};
+
+struct TotalChange {
+    QString name;  // the amount element, or "tipo 3" for a count by kind
+    QString before;
+    QString after;
+};
+
+struct FileComparison {
+    QString fileName;
+    bool onlyInA = false;
+    bool onlyInB = false;
+    QStringList added;    // keys of the records only in B
+    QStringList removed;  // keys of the records only in A
+    std::vector<RecordChange> changed;
+    std::vector<TotalChange> totals;
+    QStringList problems;  // a file without a known layout, or that cannot be read
+    bool differs() const {
+        return onlyInA || onlyInB || !added.isEmpty() || !removed.isEmpty() || !changed.empty() ||
+               !totals.empty() || !problems.isEmpty();
+    }
+};
+
+struct RunComparison {
+    QString folderA;
+    QString folderB;
+    std::vector<FileComparison> files;  // every file of either folder, by name
+    bool differs() const;
+    QString toText() const;  // in Portuguese, for people
+    QJsonObject toJson() const;
+};
+
+RunComparison compareRunFolders(const QString& folderA, const QString& folderB);
+
+}  // namespace kumba
