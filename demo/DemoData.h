@@ -15,5 +15,8 @@ void fillRevenue(DemoContext& context);
 // Budget units, programmatic classification, budget and plan, expense lines, creditors and
 // commitments; the court's chart of accounts with its ancestor codes.
 void fillExecution(DemoContext& context);
+// The court's link catalogue files, the suite's link names and links without a court
+// code, and the court chart's detail and function texts.
+void fillParameters(DemoContext& context);
 
 }  // namespace kumba::demo

@@ -15,10 +15,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/ImportaVinculos.h"
 #include "desktop/Caixas.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TfrmAguardeVista.h"
+#include "desktop/parameters/Vinculos.h"
 #include "generation/ErrorLog.h"
 #include "sicap/Funcoes.h"
 
@@ -102,8 +104,8 @@ const Botao kParametros[] = {
     {"Tipo Unid.Orçam.", "unidade", "btnTipoUnidOrcam", nullptr},
     {"Tipo Conta Banc.", "conta", "btnTipoContaBanc", nullptr},
     {"Tipo Ficha Extra", "extra", "btnTipoFichaExtra", nullptr},
-    {"Cad. Vinculo", "vinculo", "btnCadVinculo", nullptr},
-    {"Vinculo TCE/TO", "vinculotce", "btnVinculoTCE", nullptr},
+    {"Cad. Vinculo", "vinculo", "btnCadVinculo", &TFrmPrincipalKUMBA::CadVinculo},
+    {"Vinculo TCE/TO", "vinculotce", "btnVinculoTCE", &TFrmPrincipalKUMBA::VinculoTCE},
     {"Receitas Deduç.", "deducao", "btnReceitasDeduc", nullptr},
 };
 
@@ -305,7 +307,21 @@ bool TFrmPrincipalKUMBA::conecta() {
         stbExercicio_->setText("Ex: " + cadcli.value(QStringLiteral("MEXER")).toString());
         stbCliente_->setText(cadcli.value(QStringLiteral("CLNT1")).toString().trimmed());
     }
+    importaCatalogoDeVinculos();
     return true;
+}
+
+void TFrmPrincipalKUMBA::importaCatalogoDeVinculos() {
+    std::unique_ptr<TfrmAguardeVista> aguarde;
+    const ResultadoDaImportacao resultado = importaVinculosTCE(
+        programa_.DM, {},
+        [&] {
+            aguarde = std::make_unique<TfrmAguardeVista>(this);
+            aguarde->setCaption(QStringLiteral("Importando Vínculo do TCE-(AL/TO)"));
+            aguarde->mostra();
+        },
+        [&] { aguarde.reset(); });
+    if (!resultado.mensagem.text.isEmpty()) caixas().mensagem(this, resultado.mensagem);
 }
 
 QWidget* TFrmPrincipalKUMBA::ABRE(const std::function<QWidget*(QWidget* parent)>& cria) {
@@ -371,6 +387,16 @@ void TFrmPrincipalKUMBA::LogDeErros() {
         return;
     }
     caixas().visualiza(this, log.report());
+}
+
+void TFrmPrincipalKUMBA::CadVinculo() {
+    TFrmCadVinculo janela(programa_.DM, this);
+    janela.exec();
+}
+
+void TFrmPrincipalKUMBA::VinculoTCE() {
+    TFrmVinculo janela(programa_.DM, this);
+    janela.exec();
 }
 
 void TFrmPrincipalKUMBA::Sair() {

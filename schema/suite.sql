@@ -343,15 +343,15 @@ CREATE TABLE TCEAL_VINCULO (
     VINCULO_TCE  VARCHAR(9),
     TCE          VARCHAR(1),
     BALCO_TCE    VARCHAR(21),
-    ANO          VARCHAR(4),
-    CONSTRAINT PK_TCEAL_VINCULO PRIMARY KEY (GRUPO, SUBGRUPO, DESDOBRO),
+    ANO          VARCHAR(4) NOT NULL,
+    CONSTRAINT PK_TCEAL_VINCULO PRIMARY KEY (GRUPO, SUBGRUPO, DESDOBRO, ANO),
     CONSTRAINT FK_TCEAL_VINCULO_SUBGRUPO FOREIGN KEY (GRUPO, SUBGRUPO)
         REFERENCES TCEAL_SUBGRUPO (GRUPO, SUBGRUPO)
 );
 CREATE INDEX TCEAL_VINCULO_ANO ON TCEAL_VINCULO (ANO);
 
--- A link's court code is its group, subgroup and unfolding together; a link created here
--- belongs to the year of the database.
+-- The court publishes its catalogue per year. A link's court code is its group, subgroup
+-- and unfolding together; a link created here belongs to the year of the database.
 CREATE TRIGGER TCEAL_VINCULO_CODIGO FOR TCEAL_VINCULO ACTIVE BEFORE INSERT OR UPDATE AS
 BEGIN NEW.VINCULO_TCE = NEW.GRUPO || NEW.SUBGRUPO || NEW.DESDOBRO; IF (NEW.ANO IS NULL OR NEW.ANO = '') THEN NEW.ANO = (SELECT FIRST 1 MEXER FROM CADCLI); END;
 

@@ -202,13 +202,19 @@ void GradeParametros::setEdicaoNaCelula(bool on) {
     setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                              QAbstractItemView::SelectedClicked
                        : QAbstractItemView::NoEditTriggers);
-    if (!on && state() == QAbstractItemView::EditingState)
-        // A cell being typed into keeps what was typed.
-        commitData(indexWidget(currentIndex()));
+    if (!on) fechaEditor();
     if (currentIndex().isValid())
         selectionModel()->select(
             currentIndex(), QItemSelectionModel::ClearAndSelect |
                                 (on ? QItemSelectionModel::NoUpdate : QItemSelectionModel::Rows));
+}
+
+void GradeParametros::fechaEditor() {
+    if (state() != QAbstractItemView::EditingState) return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 int GradeParametros::linhaAtual() const {

@@ -89,6 +89,8 @@ class GradeParametros : public QTableView {
     // Cell editing (edit mode) or whole-row selection without editing (browse mode).
     void setEdicaoNaCelula(bool on);
     int linhaAtual() const;
+    // A cell being typed into gives its text to the record and closes.
+    void fechaEditor();
 
   signals:
     void teclaDeAtalho(int coluna);

@@ -146,7 +146,7 @@ TEST_F(PrincipalTest, GroupBarAndStatusBar) {
     } buttons[] = {
         {"Gerador XML", true},         {"Log de Erros", true},      {"Publ. RGF/RREO", false},
         {"Org/Unid. Receitas", false}, {"Tipo Unid.Orçam.", false}, {"Tipo Conta Banc.", false},
-        {"Tipo Ficha Extra", false},   {"Cad. Vinculo", false},     {"Vinculo TCE/TO", false},
+        {"Tipo Ficha Extra", false},   {"Cad. Vinculo", true},      {"Vinculo TCE/TO", true},
         {"Receitas Deduç.", false},
     };
     // In their order from top to bottom, each group under its header.
