@@ -408,6 +408,8 @@ Qt::ItemFlags TabelaEditavel::flags(const QModelIndex& index) const {
 }
 
 QVariant TabelaEditavel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The rows' header is the grid's record indicator, without numbers.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole) return QString();
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (section < 0) return {};

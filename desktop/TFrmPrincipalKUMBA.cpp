@@ -312,6 +312,10 @@ bool TFrmPrincipalKUMBA::conecta() {
 }
 
 void TFrmPrincipalKUMBA::importaCatalogoDeVinculos() {
+    // Once per showing of the window: the wait window processes events, and a second
+    // call from them would import beside the first.
+    if (catalogoVerificado_) return;
+    catalogoVerificado_ = true;
     std::unique_ptr<TfrmAguardeVista> aguarde;
     const ResultadoDaImportacao resultado = importaVinculosTCE(
         programa_.DM, {},

@@ -77,6 +77,7 @@ class TFrmPrincipalKUMBA : public QMainWindow {
     std::vector<QToolButton*> botoes_;
     bool mostrada_ = false;
     bool abrindo_ = false;
+    bool catalogoVerificado_ = false;
 };
 
 }  // namespace kumba

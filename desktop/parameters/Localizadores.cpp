@@ -108,6 +108,8 @@ void TFrmLocIdentificador::abreLista() {
         lista_->appendRow({codigo, descricao});
     }
     DBGrid1->setColumnWidth(0, 90);
+    // The rows' header is the grid's record indicator, without numbers.
+    lista_->setVerticalHeaderLabels(QStringList(lista_->rowCount(), QString()));
     if (lista_->rowCount() > 0) DBGrid1->setCurrentIndex(lista_->index(0, 0));
 }
 

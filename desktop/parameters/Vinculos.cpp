@@ -45,15 +45,19 @@ QLineEdit* entrada(const char* nome, int largura, QWidget* parent) {
     return e;
 }
 
-// Shows only the named columns of the grid, with their titles, in the statement's order.
+// Shows only the named columns of the grid, in the order given, with their widths (0:
+// the rest of the grid).
 void mostraColunas(GradeParametros* grade, TabelaEditavel& tabela,
-                   const std::vector<std::pair<const char*, const char*>>& colunas) {
-    for (int c = 0; c < tabela.columnCount(); ++c) {
-        bool mostrada = false;
-        for (const auto& [campo, titulo] : colunas)
-            if (tabela.nomeDoCampo(c).compare(QLatin1String(campo), Qt::CaseInsensitive) == 0)
-                mostrada = true;
-        grade->setColumnHidden(c, !mostrada);
+                   const std::vector<std::pair<const char*, int>>& colunas) {
+    for (int c = 0; c < tabela.columnCount(); ++c) grade->setColumnHidden(c, true);
+    QHeaderView* titulos = grade->horizontalHeader();
+    int posicao = 0;
+    for (const auto& [campo, largura] : colunas) {
+        const int c = tabela.campo(QString::fromLatin1(campo));
+        if (c < 0) continue;
+        grade->setColumnHidden(c, false);
+        titulos->moveSection(titulos->visualIndex(c), posicao++);
+        if (largura > 0) grade->setColumnWidth(c, largura);
     }
 }
 
@@ -261,8 +265,10 @@ TFrmCadSubGrupo::TFrmCadSubGrupo(DatabaseSession& session, QWidget* parent)
     connect(BtnOk, &QPushButton::clicked, this, &TFrmCadSubGrupo::Confirmar);
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmCadSubGrupo::Cancelar);
     connect(btnGrupo, &QToolButton::clicked, this, &TFrmCadSubGrupo::LocalizaGrupo);
-    connect(&tabela(), &QAbstractItemModel::modelReset, this,
-            [this, colunas] { mostraColunas(DBGrid1, tabela(), colunas); });
+    connect(&tabela(), &QAbstractItemModel::modelReset, this, [this] {
+        mostraColunas(DBGrid1, tabela(),
+                      {{"GRUPO", 60}, {"SUBGRUPO", 70}, {"DESCRICAO", 480}, {"DESDOBRA", 0}});
+    });
     resize(760, 480);
 }
 
@@ -344,8 +350,7 @@ TFrmLocGrupo::TFrmLocGrupo(DatabaseSession& session, QWidget* parent)
 
 void TFrmLocGrupo::abreLista() {
     lista_->abre();
-    mostraColunas(DBGrid1, *lista_, {{"GRUPO", ""}, {"DESCRICAO", ""}});
-    DBGrid1->setColumnWidth(lista_->campo(QStringLiteral("GRUPO")), 70);
+    mostraColunas(DBGrid1, *lista_, {{"GRUPO", 70}, {"DESCRICAO", 0}});
     if (lista_->rowCount() > 0) DBGrid1->selectRow(0);
 }
 
@@ -371,10 +376,7 @@ TFrmLocSubGrupo::TFrmLocSubGrupo(DatabaseSession& session, QWidget* parent)
 void TFrmLocSubGrupo::abreLista() {
     lista_->abre();
     mostraColunas(DBGrid1, *lista_,
-                  {{"GRUPO", ""}, {"SUBGRUPO", ""}, {"DESCRICAO", ""}, {"DESDOBRA", ""}});
-    DBGrid1->setColumnWidth(lista_->campo(QStringLiteral("GRUPO")), 60);
-    DBGrid1->setColumnWidth(lista_->campo(QStringLiteral("SUBGRUPO")), 70);
-    DBGrid1->setColumnWidth(lista_->campo(QStringLiteral("DESCRICAO")), 440);
+                  {{"GRUPO", 60}, {"SUBGRUPO", 70}, {"DESCRICAO", 440}, {"DESDOBRA", 0}});
     if (lista_->rowCount() > 0) DBGrid1->selectRow(0);
 }
 
@@ -399,7 +401,11 @@ TFrmCadVinculo::TFrmCadVinculo(DatabaseSession& session, QWidget* parent)
     tabela().defineTabela(QStringLiteral("TCEAL_VINCULO"), chave_);
     // The court code and the year are the database's to fill.
     const std::vector<std::pair<const char*, const char*>> colunas = {
-        {"VINCULO_TCE", "Vínculo"}, {"DESCRICAO", "Descrição"}, {"BALCO_TCE", "Conta"}};
+        {"VINCULO_TCE", "Vínculo"},
+        {"DESCRICAO", "Descrição"},
+        {"BALCO_TCE", "Conta"},
+        // The court republishes its links every year: the year tells the rows apart.
+        {"ANO", "Ano"}};
     tituloDasColunas(tabela(), colunas);
 
     edtGrupo = entrada("edtGrupo", 70, this);
@@ -458,10 +464,9 @@ TFrmCadVinculo::TFrmCadVinculo(DatabaseSession& session, QWidget* parent)
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmCadVinculo::Cancelar);
     connect(btnSubGrupo, &QToolButton::clicked, this, &TFrmCadVinculo::LocalizaSubGrupo);
     connect(btnBalco, &QToolButton::clicked, this, &TFrmCadVinculo::LocalizaConta);
-    connect(&tabela(), &QAbstractItemModel::modelReset, this, [this, colunas] {
-        mostraColunas(DBGrid1, tabela(), colunas);
-        DBGrid1->setColumnWidth(tabela().campo(QStringLiteral("VINCULO_TCE")), 90);
-        DBGrid1->setColumnWidth(tabela().campo(QStringLiteral("DESCRICAO")), 480);
+    connect(&tabela(), &QAbstractItemModel::modelReset, this, [this] {
+        mostraColunas(DBGrid1, tabela(),
+                      {{"VINCULO_TCE", 90}, {"DESCRICAO", 440}, {"BALCO_TCE", 150}, {"ANO", 0}});
     });
     resize(860, 560);
 }
@@ -595,10 +600,7 @@ void TFrmListaVinculo::abreLista() {
         {FieldValue::text(ano.toText())});
     lista_->abre();
     mostraColunas(DBGrid1, *lista_,
-                  {{"VINCULO_TCE", ""}, {"DESCRICAO", ""}, {"FINALIDADE", ""}, {"TIPO", ""}});
-    DBGrid1->setColumnWidth(lista_->campo(QStringLiteral("VINCULO_TCE")), 90);
-    DBGrid1->setColumnWidth(lista_->campo(QStringLiteral("DESCRICAO")), 330);
-    DBGrid1->setColumnWidth(lista_->campo(QStringLiteral("FINALIDADE")), 300);
+                  {{"VINCULO_TCE", 90}, {"DESCRICAO", 330}, {"FINALIDADE", 300}, {"TIPO", 0}});
     if (lista_->rowCount() > 0) DBGrid1->selectRow(0);
 }
 
