@@ -32,26 +32,39 @@ TEST(TraduzErroBD, RulesByErrorText) {
         std::vector<int> regras;
         const char* contem;  // a part of the first message
     } cases[] = {
-        {"deadlock", "deadlock\nupdate conflicts with concurrent update", {1},
+        {"deadlock",
+         "deadlock\nupdate conflicts with concurrent update",
+         {1},
          "Descrição do problema: \rdeadlock\nupdate conflicts"},
-        {"trigger check", "exception 1\nVALOR_MENOR_ANULADO\nvalor \"x\" fim", {2},
+        {"trigger check",
+         "exception 1\nVALOR_MENOR_ANULADO\nvalor \"x\" fim",
+         {2},
          " Checagem:\nVALOR_MENOR_ANULADO\nvalor \""},
         {"foreign key",
-         "violation of FOREIGN KEY constraint \"FK_DESPES_FICHA\" on table \"DESPES\"", {3},
+         "violation of FOREIGN KEY constraint \"FK_DESPES_FICHA\" on table \"DESPES\"",
+         {3},
          " Erro de chave estrangeira:\nFK_DESPES_FICHA\""},
         {"primary key",
-         "violation of PRIMARY or UNIQUE KEY constraint \"PK_TCEAL_GRUPO\" on table x", {4},
+         "violation of PRIMARY or UNIQUE KEY constraint \"PK_TCEAL_GRUPO\" on table x",
+         {4},
          "Registro já Existe...\r\rA Operação será cancelada.\rVIOLATION OF PRIMARY OR UNIQUE KEY "
          "CONSTRAINT \"PK_TCEAL_GRUPO\""},
-        {"unique index", "attempt to store duplicate value in unique index \"IX\"", {4},
+        {"unique index",
+         "attempt to store duplicate value in unique index \"IX\"",
+         {4},
          "Violação de Chave Primária!"},
         {"both keys: the foreign key first", "\"PK_A\" and \"FK_B\"", {3, 4}, "FK_B\""},
         {"a key without PK_ falls to the generic message",
-         "violation of PRIMARY or UNIQUE KEY constraint \"INTEG_12\" on table \"X\"", {8},
+         "violation of PRIMARY or UNIQUE KEY constraint \"INTEG_12\" on table \"X\"",
+         {8},
          "Ocorreram Problemas...\rviolation of PRIMARY"},
-        {"required field", "validation error for column \"GRUPO\", value \"*** null ***\" must have a value",
-         {5}, "Campo de Preencimento Obrigatório!!!"},
-        {"unknown column", "Dynamic SQL Error\nColumn unknown\nBLOQNOME", {6},
+        {"required field",
+         "validation error for column \"GRUPO\", value \"*** null ***\" must have a value",
+         {5},
+         "Campo de Preencimento Obrigatório!!!"},
+        {"unknown column",
+         "Dynamic SQL Error\nColumn unknown\nBLOQNOME",
+         {6},
          "Erro Campo Não Encontrado:DYNAMIC SQL ERROR\nCOLUMN UNKNOWN\nBLOQNOME"},
         {"lower case matches too", "fk_x\" y", {3}, "fk_x\""},
         {"empty text", "", {8}, "Ocorreram Problemas...\r"},
@@ -82,9 +95,10 @@ TEST(TraduzErroBD, LockedDatabaseReportFromASecondConnection) {
     ASSERT_TRUE(QFile::copy(test::templateDatabase(2017), database));
     DatabaseSession session;
     session.open(database);
-    session.execute("INSERT INTO CADCLI (EMPRESA, MEXER, BLOQBANCO, BLOQNOME, BLOQMSG) VALUES "
-                    "(1, 2017, 'S', 'MARIA', ?)",
-                    {FieldValue::text(toWindows1252(QString::fromUtf8("Fechamento do mês")))});
+    session.execute(
+        "INSERT INTO CADCLI (EMPRESA, MEXER, BLOQBANCO, BLOQNOME, BLOQMSG) VALUES "
+        "(1, 2017, 'S', 'MARIA', ?)",
+        {FieldValue::text(toWindows1252(QString::fromUtf8("Fechamento do mês")))});
     const QString locked = QString::fromUtf8("Operação não permitida, banco de dados bloqueado!");
     const auto leitura = [&] { return leBloqueioDoBanco(database); };
 
