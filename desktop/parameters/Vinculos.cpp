@@ -145,8 +145,11 @@ void TJanelaCadastro::showEvent(QShowEvent* event) {
 
 std::vector<std::pair<QString, FieldValue>> TJanelaCadastro::chaveDoRegistro() const {
     std::vector<std::pair<QString, FieldValue>> chave;
-    for (const QString& campo : chave_)
-        chave.emplace_back(campo, tabela_->valor(registro(), campo));
+    for (const QString& campo : chave_) {
+        // A part the database fills when it saves (a new link's year) is left out.
+        const FieldValue v = tabela_->valor(registro(), campo);
+        if (!v.isNull()) chave.emplace_back(campo, v);
+    }
     return chave;
 }
 
