@@ -1,5 +1,6 @@
 #include "desktop/parameters/Localizadores.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,10 +11,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <mutex>
 
 #include "app/DatabaseSession.h"
+#include "app/Firebird.h"
 #include "app/TabelaEditavel.h"
 #include "sicap/Funcoes.h"
 #include "sicap/Windows1252.h"
@@ -240,6 +244,7 @@ TFrmLocalizaPCASP::TFrmLocalizaPCASP(DatabaseSession& session, QWidget* parent)
 
     resultado_->adicionaColunaCalculada(
         QStringLiteral("SALDO"), [this](const TabelaEditavel& t, int linha) -> QVariant {
+            if (!saldosProntos_) return QStringLiteral("...");
             const Decimal d = saldo(t.texto(linha, QStringLiteral("BALCO")));
             return QLocale().toString(static_cast<double>(d.units) / 100.0, 'f', 2);
         });
@@ -284,7 +289,10 @@ TFrmLocalizaPCASP::TFrmLocalizaPCASP(DatabaseSession& session, QWidget* parent)
     resize(980, 600);
 }
 
-TFrmLocalizaPCASP::~TFrmLocalizaPCASP() { resultado_->fecha(); }
+TFrmLocalizaPCASP::~TFrmLocalizaPCASP() {
+    paraCalculo();
+    resultado_->fecha();
+}
 
 void TFrmLocalizaPCASP::setFiltroGeral(const QString& condicao, std::vector<FieldValue> valores) {
     filtroGeral_ = condicao;
@@ -368,7 +376,28 @@ void TFrmLocalizaPCASP::reabreResultado() {
     memFuncao->setPlainText(resultado_->valor(0, QStringLiteral("FUNCAO")).toString());
 }
 
+struct TFrmLocalizaPCASP::Calculo {
+    std::mutex mutex;
+    fb::Attachment* conexao = nullptr;  // while the sums are read
+    bool cancelado = false;
+};
+
+void TFrmLocalizaPCASP::paraCalculo() {
+    if (!trabalhador_.joinable()) return;
+    {
+        std::lock_guard lock(calculo_->mutex);
+        calculo_->cancelado = true;
+        if (calculo_->conexao) calculo_->conexao->cancelOperation();
+    }
+    trabalhador_.join();
+}
+
 void TFrmLocalizaPCASP::CALCULA_SALDOS(const QString& entidade) {
+    paraCalculo();
+    saldosProntos_ = false;
+    saldos_.clear();
+    const int geracao = ++geracao_;
+    calculo_ = std::make_shared<Calculo>();
     QByteArray sql =
         "SELECT BALCO, SUM(COALESCE(DEBIT, 0)) - SUM(COALESCE(CREDI, 0)) FROM CONDIA_TCE";
     std::vector<FieldValue> valores;
@@ -377,26 +406,75 @@ void TFrmLocalizaPCASP::CALCULA_SALDOS(const QString& entidade) {
         valores.push_back(FieldValue::integer(entidade.toLongLong()));
     }
     sql += " GROUP BY BALCO";
-    saldos_.clear();
-    auto cursor = session_.cursor(sql, valores);
-    while (cursor->fetch()) {
-        Decimal d = cursor->value(1).toDecimal();
-        // Two places, as the balance shows it.
-        while (d.scale > 2) {
-            d.units /= 10;
-            --d.scale;
+    const QString database = session_.database();
+    QPointer<TFrmLocalizaPCASP> janela(this);
+    trabalhador_ = std::thread([calculo = calculo_, database, sql, valores, janela, geracao] {
+        QHash<QByteArray, Decimal> saldos;
+        QString erro;
+        try {
+            fb::Attachment conexao = fb::Attachment::open(connectParams(database));
+            {
+                std::lock_guard lock(calculo->mutex);
+                if (calculo->cancelado) return;
+                calculo->conexao = &conexao;
+            }
+            try {
+                fb::Transaction leitura(conexao, fb::Transaction::Mode::ReadCommittedReadOnly);
+                fb::Statement somas(leitura, sql);
+                for (std::size_t i = 0; i < valores.size(); ++i)
+                    somas.bind(static_cast<int>(i), valores[i]);
+                somas.open();
+                while (somas.fetch()) {
+                    Decimal d = somas.value(1).toDecimal();
+                    // Two places, as the balance shows it.
+                    for (; d.scale > 2; --d.scale) d.units /= 10;
+                    for (; d.scale < 2; ++d.scale) d.units *= 10;
+                    saldos.insert(somas.textView(0).trimmed().toByteArray(), d);
+                }
+                somas.closeCursor();
+                leitura.commit();
+            } catch (...) {
+                std::lock_guard lock(calculo->mutex);
+                calculo->conexao = nullptr;
+                throw;
+            }
+            std::lock_guard lock(calculo->mutex);
+            calculo->conexao = nullptr;
+            if (calculo->cancelado) return;
+        } catch (const fb::Error& e) {
+            if (e.isCancelled()) return;
+            erro = e.message();
+        } catch (const std::exception& e) {
+            erro = QString::fromUtf8(e.what());
         }
-        while (d.scale < 2) {
-            d.units *= 10;
-            ++d.scale;
-        }
-        saldos_.insert(cursor->textView(0).trimmed().toByteArray(), d);
-    }
-    cursor.reset();
+        QMetaObject::invokeMethod(
+            qApp,
+            [janela, geracao, saldos = std::move(saldos), erro]() mutable {
+                if (janela && janela->geracao_ == geracao)
+                    janela->recebeSaldos(std::move(saldos), erro);
+            },
+            Qt::QueuedConnection);
+    });
     if (resultado_->consulta().isEmpty())
         procura();
     else
         reabreResultado();
+}
+
+void TFrmLocalizaPCASP::recebeSaldos(QHash<QByteArray, Decimal> saldos, const QString& erro) {
+    saldosProntos_ = true;
+    if (trabalhador_.joinable()) trabalhador_.join();
+    if (!erro.isEmpty()) throw fb::Error(erro);
+    saldos_ = std::move(saldos);
+    const int coluna = resultado_->campo(QStringLiteral("SALDO"));
+    if (resultado_->rowCount() > 0)
+        emit resultado_->dataChanged(resultado_->index(0, coluna),
+                                     resultado_->index(resultado_->rowCount() - 1, coluna));
+}
+
+void TFrmLocalizaPCASP::esperaSaldos() {
+    while (!saldosProntos_ && trabalhador_.joinable())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 Decimal TFrmLocalizaPCASP::saldo(const QString& balco) const {

@@ -6,6 +6,8 @@
 
 #include <QHash>
 #include <QStandardItemModel>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "app/FieldValue.h"
@@ -89,8 +91,13 @@ class TFrmLocalizaPCASP : public TJanelaLocaliza {
     void setFiltroGeral(const QString& condicao, std::vector<FieldValue> valores = {});
     // Runs the search with the inputs as they are.
     void procura();
-    // Recomputes the balances (entity number as text; empty for all entities).
+    // Recomputes the balances (entity number as text; empty for all entities). The diary
+    // is summed on a worker thread with its own connection, so the window stays
+    // responsive on a large journal; the column follows when the sums arrive.
     void CALCULA_SALDOS(const QString& entidade);
+    // Processes events until the balances asked for last have arrived.
+    void esperaSaldos();
+    bool saldosProntos() const { return saldosProntos_; }
     // BALCO of the current row (after the OK result).
     QString balco() const;
     // The balance shown for an account (0 when it has no diary rows).
@@ -106,8 +113,15 @@ class TFrmLocalizaPCASP : public TJanelaLocaliza {
     void carregaDetalhamentos();
     void saiDaEntidade();
     void escolheEntidade();
+    void paraCalculo();
+    void recebeSaldos(QHash<QByteArray, Decimal> saldos, const QString& erro);
 
+    struct Calculo;
     DatabaseSession& session_;
+    std::shared_ptr<Calculo> calculo_;
+    std::thread trabalhador_;
+    int geracao_ = 0;
+    bool saldosProntos_ = false;
     TabelaEditavel* resultado_;
     QString filtroGeral_;
     std::vector<FieldValue> valoresDoFiltro_;

@@ -329,10 +329,12 @@ TEST_F(LocalizaTest, AccountSearchByWordsCodeGroupAndOrigin) {
 TEST_F(LocalizaTest, BalancesForAllEntitiesOrOne) {
     TFrmLocalizaPCASP janela(session);
     janela.show();
+    janela.esperaSaldos();
     const Decimal todas = janela.saldo("99111000000000001");
     EXPECT_EQ(todas, (Decimal{10000 + 5000 - 2000 - 700, 2}));
     janela.edtEntidade->setText("2");
     tecla(janela.edtEntidade, Qt::Key_Return);
+    janela.esperaSaldos();
     EXPECT_EQ(janela.saldo("99111000000000001"), (Decimal{3000, 2}));
     // Every account's balance agrees with the diary of that entity.
     session.refresh();
@@ -353,5 +355,6 @@ TEST_F(LocalizaTest, BalancesForAllEntitiesOrOne) {
     janela.edtEntidade->setText("77");
     tecla(janela.edtEntidade, Qt::Key_Return);
     EXPECT_EQ(janela.edtEntidade->text(), "1");
+    janela.esperaSaldos();
     EXPECT_EQ(janela.saldo("99111000000000001"), (Decimal{10000, 2}));
 }
