@@ -30,23 +30,28 @@ namespace {
 
 const QString kTeal = QStringLiteral("#008080");
 
-// The status bar's scrolling text.
+// The status bar's scrolling text: it moves from the right end of its pane to the left
+// end and starts again, always whole (a pane narrower than the text shows it from its
+// start, still). Its left edge is kept in the property "posicao".
 class TextoRolante : public QWidget {
   public:
     TextoRolante(const QString& texto, QWidget* parent) : QWidget(parent), texto_(texto) {
         setObjectName(QStringLiteral("stbRolante"));
-        setMinimumWidth(260);
+        QFont bold = font();
+        bold.setBold(true);
+        setFont(bold);
+        setMinimumWidth(fontMetrics().horizontalAdvance(texto_) + 8);
         setMinimumHeight(fontMetrics().height() + 4);
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
-            const int total = width() + fontMetrics().horizontalAdvance(texto_);
-            if (deslocamento_ < 0) deslocamento_ = width();
-            deslocamento_ = (deslocamento_ + 2) % std::max(total, 1);
+            const int folga = std::max(width() - fontMetrics().horizontalAdvance(texto_), 0);
+            posicao_ = posicao_ <= 0 ? folga : std::min(posicao_ - 2, folga);
+            setProperty("posicao", posicao_);
             update();
         });
         timer->start(60);
-        // The text starts in view, at the left, and leaves by the left.
-        deslocamento_ = -1;
+        // The text starts in view, at the left.
+        setProperty("posicao", posicao_);
     }
     const QString& texto() const { return texto_; }
 
@@ -54,17 +59,13 @@ class TextoRolante : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QColor(kTeal));
-        QFont bold = font();
-        bold.setBold(true);
-        p.setFont(bold);
-        const int x = width() - (deslocamento_ < 0 ? width() : deslocamento_);
-        p.drawText(QRect(x, 0, width() + QFontMetrics(bold).horizontalAdvance(texto_), height()),
+        p.drawText(QRect(posicao_, 0, width() - posicao_, height()),
                    Qt::AlignVCenter | Qt::AlignLeft, texto_);
     }
 
   private:
     QString texto_;
-    int deslocamento_ = 0;
+    int posicao_ = 0;
 };
 
 // The background panel of the empty working area.

@@ -5,9 +5,11 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <climits>
 #include <stdexcept>
 
 #include "app/Settings.h"
@@ -137,6 +139,26 @@ TEST_F(PrincipalTest, SidePanelsFollowTheWindowWidth) {
         EXPECT_EQ(janela->findChild<QWidget*>("pnEsquerdo")->width(), panel);
         EXPECT_EQ(janela->findChild<QWidget*>("pnDireito")->width(), panel);
     }
+}
+
+TEST_F(PrincipalTest, TheScrollingTextStaysWholeWithTheGeneratorOpen) {
+    janela->GeradorXML();
+    auto* rolante = janela->findChild<QWidget*>("stbRolante");
+    ASSERT_NE(rolante, nullptr);
+    const int largura = QFontMetrics(rolante->font())
+                            .horizontalAdvance("Tribunal de Contas do Estado do Tocantins");
+    EXPECT_GE(rolante->width(), largura);
+    // Through a whole sweep of the pane, the text never leaves it.
+    int minimo = INT_MAX, maximo = INT_MIN;
+    for (int i = 0; i < 40; ++i) {
+        test::espera([] { return false; }, 70);
+        const int x = rolante->property("posicao").toInt();
+        minimo = std::min(minimo, x);
+        maximo = std::max(maximo, x);
+        EXPECT_GE(x, 0);
+        EXPECT_LE(x + largura, rolante->width());
+    }
+    EXPECT_LT(minimo, maximo);  // it does scroll
 }
 
 TEST_F(PrincipalTest, GroupBarAndStatusBar) {
