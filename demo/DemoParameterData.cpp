@@ -159,14 +159,12 @@ void fillParameters(DemoContext& context) {
         "FROM RECDIS)");
 
     // What the account search shows beside the chart's codes and titles.
-    context.exec(
-        "UPDATE CONPLA_TCE SET ESPECIFIC = 'FONTE DE RECURSOS', FUNCAO = ? WHERE BALCO STARTING "
-        "WITH '7211'",
-        {text("Registra o controle da disponibilidade de recursos por destinação.")});
-    context.exec(
-        "UPDATE CONPLA_TCE SET ESPECIFIC = 'DOMICÍLIO BANCÁRIO', FUNCAO = ? WHERE BALCO "
-        "STARTING WITH '1111'",
-        {text("Compreende o somatório dos valores disponíveis em caixa e bancos.")});
+    context.exec("UPDATE CONPLA_TCE SET ESPECIFIC = ?, FUNCAO = ? WHERE BALCO STARTING WITH '7211'",
+                 {text("FONTE DE RECURSOS"),
+                  text("Registra o controle da disponibilidade de recursos por destinação.")});
+    context.exec("UPDATE CONPLA_TCE SET ESPECIFIC = ?, FUNCAO = ? WHERE BALCO STARTING WITH '1111'",
+                 {text("DOMICÍLIO BANCÁRIO"),
+                  text("Compreende o somatório dos valores disponíveis em caixa e bancos.")});
     context.exec("UPDATE CONPLA_TCE SET USUARIO = 'DEMO' WHERE BALCO = '11111011900000101'");
 }
 

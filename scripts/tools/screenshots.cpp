@@ -152,11 +152,15 @@ int main(int argc, char** argv) {
         lista.lblVinculo->setText(QStringLiteral("005001 - CONVÊNIO PAVIMENTAÇÃO"));
         salvaLocalizador(lista, "lista-vinculo");
         TFrmLocalizaPCASP contas(programa.DM, &principal);
+        contas.show();
+        contas.esperaSaldos();
         salvaLocalizador(contas, "localiza-pcasp");
         TFrmLocalizaPCASP contas7211(programa.DM, &principal);
         contas7211.setFiltroGeral(QStringLiteral("BALCO LIKE ?"), {FieldValue::text("7211%")});
         setTag(&contas7211, 2);
         contas7211.procura();
+        contas7211.show();
+        contas7211.esperaSaldos();
         salvaLocalizador(contas7211, "localiza-pcasp-7211");
         TFrmPesquisaEmpresa empresas(programa.DM, &principal);
         salvaLocalizador(empresas, "pesquisa-empresa");
