@@ -19,6 +19,7 @@
 #include "app/ImportaVinculos.h"
 #include "app/TabelaEditavel.h"
 #include "desktop/parameters/Localizadores.h"
+#include "desktop/parameters/TraduzErro.h"
 #include "desktop/parameters/Vinculos.h"
 #include "sicap/Funcoes.h"
 #include "sicap/Windows1252.h"
@@ -171,6 +172,40 @@ TEST(FormBase, BrowseAndEditModeByControlKindAndTag) {
     EXPECT_EQ(base(grade->viewport()), botao);
     EXPECT_EQ(base(grade2->viewport()), QColor(239, 239, 230));
     EXPECT_EQ(base(grade55->viewport()), QColor(239, 239, 230));
+}
+
+TEST(TraduzErro, ADeadlockShowsItsMessageAndThenEndsTheProgram) {
+    test::CaixasDeTeste caixas;
+    int fins = 0;
+    setFimDoPrograma([&] { ++fins; });
+    // A refused key: its message, and the program goes on.
+    EXPECT_TRUE(TRADUZ_ERRO_BD(nullptr, "violation of constraint \"PK_X\""));
+    EXPECT_EQ(fins, 0);
+    // A deadlock that also names a key: the deadlock's message, then the end, nothing more.
+    EXPECT_TRUE(TRADUZ_ERRO_BD(nullptr, "deadlock\nviolation of constraint \"PK_X\""));
+    setFimDoPrograma({});
+    EXPECT_EQ(fins, 1);
+    ASSERT_EQ(caixas.mensagens.size(), 2u);
+    EXPECT_TRUE(
+        caixas.mensagens[0].text.contains(QString::fromUtf8("Violação de Chave Primária!")));
+    EXPECT_TRUE(caixas.mensagens[1].text.startsWith(
+        QString::fromUtf8("Ocorreram Problemas e o sistema será finalizado!")));
+    EXPECT_EQ(caixas.mensagens[1].title, QString::fromUtf8("Atenção"));
+}
+
+TEST_F(LocalizaTest, EnterAndDownMoveToTheNextInputUpToThePrevious) {
+    TFrmCadSubGrupo janela(session);
+    janela.show();
+    QApplication::setActiveWindow(&janela);
+    janela.BtnIncluir->click();
+    ASSERT_TRUE(test::espera([&] { return janela.edtGrupo->hasFocus(); }, 2000));
+    tecla(janela.edtGrupo, Qt::Key_Return);
+    EXPECT_TRUE(janela.edtSubGrupo->hasFocus());
+    tecla(janela.edtSubGrupo, Qt::Key_Down);
+    EXPECT_TRUE(janela.edtDescricao->hasFocus());
+    tecla(janela.edtDescricao, Qt::Key_Up);
+    EXPECT_TRUE(janela.edtSubGrupo->hasFocus());
+    janela.BtnCancel->click();
 }
 
 TEST_F(LocalizaTest, EscClosesInBrowseModeAndCancelsInEditMode) {
