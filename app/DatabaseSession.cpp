@@ -162,4 +162,40 @@ bool DatabaseSession::interruptRead() {
     return !writing_ && attachment_.cancelOperation();
 }
 
+ChangeTransaction::ChangeTransaction(DatabaseSession& session)
+    : session_(session), transaction_(session.attachment()) {}
+
+ChangeTransaction::~ChangeTransaction() = default;  // fb::Transaction rolls back if active
+
+std::int64_t ChangeTransaction::execute(const QByteArray& sql,
+                                        const std::vector<FieldValue>& parameters) {
+    if (session_.observer_) session_.observer_({StatementCall::Kind::Change, sql, parameters});
+    fb::Statement statement(transaction_, sql);
+    bindAll(statement, parameters);
+    return statement.execute();
+}
+
+std::unique_ptr<fb::Statement> ChangeTransaction::open(StatementCall::Kind kind,
+                                                       const QByteArray& sql,
+                                                       const std::vector<FieldValue>& parameters) {
+    if (session_.observer_) session_.observer_({kind, sql, parameters});
+    auto statement = std::make_unique<fb::Statement>(transaction_, sql);
+    bindAll(*statement, parameters);
+    statement->open();
+    return statement;
+}
+
+RecordSet ChangeTransaction::query(const QByteArray& sql,
+                                   const std::vector<FieldValue>& parameters) {
+    return RecordSet::fromCursor(*open(StatementCall::Kind::Rows, sql, parameters));
+}
+
+FieldValue ChangeTransaction::scalar(const QByteArray& sql,
+                                     const std::vector<FieldValue>& parameters) {
+    const auto statement = open(StatementCall::Kind::FirstRow, sql, parameters);
+    return statement->fetch() ? statement->value(0) : FieldValue();
+}
+
+void ChangeTransaction::commit() { transaction_.commit(); }
+
 }  // namespace kumba

@@ -88,12 +88,14 @@ class DatabaseSession {
     // Replaces the statement observer (an empty one: none).
     void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
 
-    // From another thread: stops the read the session is running, whose call then throws
-    // an fb::Error for which isCancelled() is true. A change (execute) is never
-    // interrupted. False when no read was running.
+    // From another thread: stops the read, or the change of a ChangeTransaction, the
+    // session is running; that call then throws an fb::Error for which isCancelled() is
+    // true (and the transaction rolls back whole). A change of execute(), committed on its
+    // own, is never interrupted. False when nothing was running.
     bool interruptRead();
 
   private:
+    friend class ChangeTransaction;
     std::unique_ptr<fb::Statement> open(StatementCall::Kind kind, const QByteArray& sql,
                                         const std::vector<FieldValue>& parameters);
 
@@ -103,6 +105,33 @@ class DatabaseSession {
     std::unique_ptr<fb::Transaction> read_;
     std::mutex interruptMutex_;  // guards writing_ against interruptRead()
     bool writing_ = false;
+};
+
+// Several changes that stand or fall together. Every change made through it becomes
+// visible only at commit(); destroyed without commit() (an error, a cancel) it rolls back
+// whole, and a process killed before commit() leaves nothing either (the database rolls
+// back the transaction of a connection that went away). Reads made through it see its own
+// changes. Cancel may interrupt it at any statement: nothing of it stays.
+class ChangeTransaction {
+  public:
+    explicit ChangeTransaction(DatabaseSession& session);
+    ~ChangeTransaction();
+    ChangeTransaction(const ChangeTransaction&) = delete;
+    ChangeTransaction& operator=(const ChangeTransaction&) = delete;
+
+    // One change; gives the rows changed.
+    std::int64_t execute(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
+    RecordSet query(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
+    FieldValue scalar(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
+    void commit();
+    fb::Transaction& transaction() { return transaction_; }
+
+  private:
+    std::unique_ptr<fb::Statement> open(StatementCall::Kind kind, const QByteArray& sql,
+                                        const std::vector<FieldValue>& parameters);
+
+    DatabaseSession& session_;
+    fb::Transaction transaction_;
 };
 
 }  // namespace kumba

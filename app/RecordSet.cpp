@@ -304,7 +304,7 @@ bool isValidUtf8(const QByteArray& bytes) {
 
 }  // namespace
 
-DataPacketResult saveDataPacket(const RecordSet& records, const QString& path) {
+Result saveDataPacket(const RecordSet& records, const QString& path) {
     QByteArray out;
     out +=
         "<?xml version=\"1.0\" standalone=\"yes\"?>\r\n<DATAPACKET "
@@ -341,7 +341,7 @@ DataPacketResult saveDataPacket(const RecordSet& records, const QString& path) {
     return {true, {}};
 }
 
-DataPacketResult loadDataPacket(const QString& path, RecordSet& records) {
+Result loadDataPacket(const QString& path, RecordSet& records) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {false, "Não foi possível abrir o arquivo " + path + ": " + file.errorString()};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/FieldValue.h"
+#include "app/Result.h"
 
 namespace kumba {
 
@@ -93,12 +94,8 @@ class RecordSet {
 
 // The XML data-packet form the suite's auxiliary files use: root DATAPACKET
 // Version="2.0", METADATA/FIELDS/FIELD (attrname, fieldtype, WIDTH), ROWDATA/ROW with one
-// attribute per non-null value. Failures are returned as a Portuguese message.
-struct DataPacketResult {
-    bool ok = false;
-    QString error;
-};
-DataPacketResult saveDataPacket(const RecordSet& records, const QString& path);
-DataPacketResult loadDataPacket(const QString& path, RecordSet& records);
+// attribute per non-null value. A failure is a Result with its Portuguese message.
+Result saveDataPacket(const RecordSet& records, const QString& path);
+Result loadDataPacket(const QString& path, RecordSet& records);
 
 }  // namespace kumba

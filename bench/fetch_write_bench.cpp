@@ -60,7 +60,8 @@ SicapLayout journalLayout() {
     layout.fileName = QStringLiteral("LancamentoContabil.xml");
     for (const Column& c : kColumns) {
         const SicapFieldType type = c.code == 'I' ? SicapFieldType::Integer : SicapFieldType::Text;
-        layout.fields.push_back({c.field, c.field, type, c.code == 'I' ? 0 : c.width});
+        layout.fields.push_back(
+            {c.field, c.field, type, c.code == 'I' ? 0 : c.width, c.code, c.width, false});
     }
     return layout;
 }
@@ -254,9 +255,7 @@ Phase fetchAndFormat(fb::Attachment& db, const SicapLayout& layout, std::int64_t
     Phase p;
     while (s.fetch()) {
         ++p.rows;
-        for (int i = 0; i < kColumnCount; ++i)
-            FORMATA_CAMPO(kColumns[i].code, s.textForm(i, scratch), kColumns[i].width,
-                          record.valueRef(i));
+        for (int i = 0; i < kColumnCount; ++i) record.set(i, s.textForm(i, scratch));
         checksum += record.value(kColumnCount - 1).size();
     }
     watch.stop(p);
@@ -277,9 +276,7 @@ Phase fetchAndWrite(fb::Attachment& db, const QString& folder, const SicapLayout
     ok = writer.open();
     while (ok && s.fetch()) {
         ++p.rows;
-        for (int i = 0; i < kColumnCount; ++i)
-            FORMATA_CAMPO(kColumns[i].code, s.textForm(i, scratch), kColumns[i].width,
-                          record.valueRef(i));
+        for (int i = 0; i < kColumnCount; ++i) record.set(i, s.textForm(i, scratch));
         ok = writer.write(record);
     }
     const WriteResult result = writer.finish();

@@ -210,31 +210,39 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
     session.setStatementObserver([&](const StatementCall& call) {
         if (gravando) partes[atual].comandos.push_back({call.kind, call.sql, call.parameters});
     });
-    std::vector<GeneratorStep> passos;
+    // Each generator timed as the run calls it, through the run's step observer.
+    std::map<QByteArray, std::size_t> indices;
     for (const GeneratorStep& passo : generatorTable()) {
         if (!runsFor(passo, referencia)) continue;
-        const std::size_t indice = partes.size();
+        indices[passo.name()] = partes.size();
         partes.push_back({});
-        partes.back().nome = passo.name;
-        GeneratorStep medido = passo;
-        medido.generate = [&, indice, gerar = passo.generate](GenerationRun& run) {
-            const std::size_t antes = run.statusList().size();
-            atual = indice;
-            zeraPico();
+        partes.back().nome = passo.name();
+    }
+    QElapsedTimer relogio;
+    std::size_t antes = 0;
+    auto observador = [&](GenerationRun& run) {
+        return [&](const FileGenerator& gerador, bool comecando) {
+            const std::size_t indice = indices.at(gerador.operation);
             Parte& parte = partes[indice];
-            parte.tempoDaRodada = seconds([&] { gerar(run); });
+            if (comecando) {
+                antes = run.statusList().size();
+                atual = indice;
+                zeraPico();
+                relogio.start();
+                return;
+            }
+            parte.tempoDaRodada = static_cast<double>(relogio.nsecsElapsed()) / 1e9;
             parte.pico = std::max(parte.pico, picoMb());
             parte.registros = 0;
             for (std::size_t i = antes; i < run.statusList().size(); ++i)
                 parte.registros += run.statusList()[i].registros.toLongLong();
             atual = 0;
         };
-        passos.push_back(medido);
-    }
+    };
 
     auto corrida = [&]() {
         GenerationRun run(session, log, ui);
-        run.setGenerators(passos);
+        run.setStepObserver(observador(run));
         const GenerationResult r = run.gerar({referencia, o.entidade, saida.path()});
         if (r.kind != GenerationResult::Kind::Generated)
             throw std::runtime_error("a geração não chegou aos arquivos (referência " +
@@ -348,7 +356,7 @@ int main(int argc, char** argv) {
     }
     if (o.demo.isEmpty()) o.demo = demoFolder(o.escala);
     if (o.base.isEmpty()) o.base = demoFolder(o.escalaBase);
-    if (o.referencias.isEmpty()) o.referencias = {"03", "07"};
+    if (o.referencias.isEmpty()) o.referencias = {"03", "07", "00"};
     ensureDemo(o.demo, o.escala);
     ensureDemo(o.base, o.escalaBase);
 

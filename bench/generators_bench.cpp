@@ -111,23 +111,23 @@ int main(int argc, char** argv) {
                 "segundos", "limite", "linhas", "segundos", "razão");
 
     // The generator as the run calls it, with the run context of the reference.
-    auto generator = [&](const QString& bim, void (*generate)(GenerationRun&)) {
+    auto generator = [&](const QString& bim, const FileGenerator& (*generate)()) {
         return [&session, &log, &ui, &output, entidade, bim, generate]() -> qint64 {
             GenerationRun run(session, log, ui);
             const Periodo p = periodoDaReferencia(bim, QString::number(kAno));
-            run.Bim = bim;
-            run.Ano = QString::number(kAno);
-            run.Entidade = entidade;
-            run.Mes1 = p.Mes1;
-            run.Mes2 = p.Mes2;
-            run.dtini = p.dtini;
-            run.dtfim = p.dtfim;
-            run.Caminho = output.path() + "/";
-            run.Tipo_Arq = tipoArquivoPeriodo(bim);
-            run.FILTRA_ENTIDADE = bim != "08";
-            run.CODIGO_ORGAO_RECEITA = "1";
-            run.CODIGO_UNIDADE_RECEITA = "0201";
-            generate(run);
+            run.mutableContext().Bim = bim;
+            run.mutableContext().Ano = QString::number(kAno);
+            run.mutableContext().Entidade = entidade;
+            run.mutableContext().Mes1 = p.Mes1;
+            run.mutableContext().Mes2 = p.Mes2;
+            run.mutableContext().dtini = p.dtini;
+            run.mutableContext().dtfim = p.dtfim;
+            run.mutableContext().Caminho = output.path() + "/";
+            run.mutableContext().Tipo_Arq = tipoArquivoPeriodo(bim);
+            run.mutableContext().FILTRA_ENTIDADE = bim != "08";
+            run.mutableContext().CODIGO_ORGAO_RECEITA = "1";
+            run.mutableContext().CODIGO_UNIDADE_RECEITA = "0201";
+            run.generate(generate());
             return run.statusList().empty() ? 0 : run.statusList().back().registros.toLongLong();
         };
     };

@@ -133,22 +133,22 @@ int main(int argc, char** argv) {
         ErrorLog log;
         FrenteMuda frente;
         GenerationRun run(session, log, frente);
-        run.Bim = bim;
-        run.Ano = session.scalar("SELECT MEXER FROM CADCLI").toText();
-        run.Entidade = QString::fromLatin1(entidade);
-        run.Caminho = saida.path() + "/";
-        run.Tipo_Arq = bim + "º Bimestre";
-        run.Mes2 = QString::number(2 * bim.toInt()).rightJustified(2, '0');
-        run.CODIGO_ORGAO_RECEITA = run.Entidade;
-        run.CODIGO_UNIDADE_RECEITA = "0101";
-        ContaReceita(run);  // the mapped code list and the deduction code list
+        run.mutableContext().Bim = bim;
+        run.mutableContext().Ano = session.scalar("SELECT MEXER FROM CADCLI").toText();
+        run.mutableContext().Entidade = QString::fromLatin1(entidade);
+        run.mutableContext().Caminho = saida.path() + "/";
+        run.mutableContext().Tipo_Arq = bim + "º Bimestre";
+        run.mutableContext().Mes2 = QString::number(2 * bim.toInt()).rightJustified(2, '0');
+        run.mutableContext().CODIGO_ORGAO_RECEITA = run.context().Entidade;
+        run.mutableContext().CODIGO_UNIDADE_RECEITA = "0101";
+        run.generate(ContaReceita());  // the mapped code list and the deduction code list
 
         const int meses = 2 * bim.toInt();
         std::vector<double> tempoBusca, tempoReceita;
         std::int64_t linhasBusca = 0, soma = 0;
         // One warm-up of each, then alternate so that both see the same cache.
         buscaSimples(session, entidade, meses, soma);
-        Receita(run);
+        run.generate(Receita());
         for (int r = 0; r < repeticoes; ++r) {
             session.refresh();
             QElapsedTimer t;
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
             tempoBusca.push_back(t.nsecsElapsed() / 1e9);
             session.refresh();
             t.restart();
-            Receita(run);
+            run.generate(Receita());
             tempoReceita.push_back(t.nsecsElapsed() / 1e9);
         }
         const QString registros =
@@ -181,12 +181,12 @@ int main(int argc, char** argv) {
             t.start();
             int statements = 0;
             const auto lenta = test::receitaUmaConsultaPorMesENivel(
-                session, MapeamentoReceita::daGeracao(run), p, &statements);
+                session, MapeamentoReceita::daGeracao(run.shared(), run.DM()), p, &statements);
             const double tempoLento = t.nsecsElapsed() / 1e9;
             RecordSet copia;
             run.setDebugFolder(saida.path() + "/copias");
-            Receita(run);
-            const DataPacketResult lido =
+            run.generate(Receita());
+            const Result lido =
                 loadDataPacket(saida.path() + "/copias/Receita.xml", copia);
             bool iguais = lido.ok && copia.recordCount() == static_cast<int>(lenta.size());
             if (iguais) {

@@ -137,6 +137,16 @@ Outcome runGerar(const QStringList& args) {
                        "\". Informe o número da entidade, somente com dígitos.");
     if (!options->pdf.isEmpty() && !canWritePdf())
         return refused("Não é possível gerar PDF nesta sessão.");
+    // Where the run writes is checked with the arguments, before anything is touched: a
+    // folder found unwritable only after the gates and fix-ups would leave them done.
+    if (!options->pdf.isEmpty()) {
+        const QFileInfo pdf(options->pdf);
+        const QFileInfo pdfFolder(pdf.absolutePath());
+        if (!pdfFolder.isDir())
+            return refused("A pasta do arquivo PDF não existe: " + pdfFolder.filePath());
+        if (pdf.isDir() || !pdfFolder.isWritable() || (pdf.exists() && !pdf.isWritable()))
+            return refused("Não é possível gravar o arquivo PDF: " + pdf.filePath());
+    }
 
     DatabaseSession session;
     ErrorLog log;
@@ -156,7 +166,7 @@ Outcome runGerar(const QStringList& args) {
         run.emplace(session, log, frontEnd);
         GenerationResult result;
         {
-            CancelOnSignals cancelOnSignals(run->CANCELA_GERACAO);
+            CancelOnSignals cancelOnSignals(run->cancelFlag());
             result = run->gerar({options->referencia, options->entidade, options->destino});
         }
         frontEnd.clearProgress();
@@ -167,11 +177,15 @@ Outcome runGerar(const QStringList& args) {
         }
         if (!options->pdf.isEmpty()) {
             if (result.erroGeral) {
-                const QString problem = log.report().writePdf(options->pdf);
-                if (!problem.isEmpty()) err() << problem << Qt::endl;
+                const Result written = log.report().writePdf(options->pdf);
+                if (!written) err() << written.error << Qt::endl;
             } else {
                 err() << "Não há registros de Log: o PDF não foi gerado." << Qt::endl;
             }
+        }
+        if (!result.logProblem.isEmpty()) {
+            err() << result.logProblem << Qt::endl;
+            return Outcome::Failed;
         }
         if (!result.erroGeral) return Outcome::Success;
         return result.erroTipoGeral == "I" ? Outcome::GeneratedWithWarnings
@@ -180,7 +194,7 @@ Outcome runGerar(const QStringList& args) {
         frontEnd.clearProgress();
         // The files the run completed stay; its log was saved and, when something was
         // logged, shown. Then the error, as the application handler shows it.
-        if (!options->pdf.isEmpty() && run && run->ErroGeral) log.report().writePdf(options->pdf);
+        if (!options->pdf.isEmpty() && run && run->erroGeral()) log.report().writePdf(options->pdf);
         printError(describeError(error));
         return Outcome::Failed;
     }

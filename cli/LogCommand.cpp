@@ -31,17 +31,17 @@ Outcome runLog(const QStringList& args) {
         return Outcome::Success;
     }
     ErrorLog log;
-    const QString problem = log.load(path);
-    if (!problem.isEmpty()) {
-        err() << problem << Qt::endl;
+    const Result loaded = log.load(path);
+    if (!loaded) {
+        err() << loaded.error << Qt::endl;
         return Outcome::Failed;
     }
     const ReportDocument report = log.report();
     out() << report.toPlainText() << Qt::flush;
     if (!pdf.isEmpty()) {
-        const QString failure = report.writePdf(pdf);
-        if (!failure.isEmpty()) {
-            err() << failure << Qt::endl;
+        const Result written = report.writePdf(pdf);
+        if (!written) {
+            err() << written.error << Qt::endl;
             return Outcome::Failed;
         }
     }

@@ -15,6 +15,11 @@ function(kumba_add_test name source)
   kumba_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+  # The suites that need the Firebird server on localhost (scripts/test starts it) carry
+  # the label "server"; `ctest -LE server` runs the others, as any user, without one.
+  if(name MATCHES "^firebird_server")
+    set_tests_properties(${name} PROPERTIES LABELS server)
+  endif()
 endfunction()
 
 # Tests of the windows: GoogleTest with a QApplication on the offscreen platform, linked

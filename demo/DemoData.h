@@ -15,6 +15,9 @@ void fillRevenue(DemoContext& context);
 // Budget units, programmatic classification, budget and plan, expense lines, creditors and
 // commitments; the court's chart of accounts with its ancestor codes.
 void fillExecution(DemoContext& context);
+// Budget laws and decrees with their changes, plan targets, the budget's expense lines and
+// revenue forecast, and the fiscal targets file.
+void fillPlanning(DemoContext& context);
 // The court's link catalogue files, the suite's link names and links without a court
 // code, and the court chart's detail and function texts.
 void fillParameters(DemoContext& context);

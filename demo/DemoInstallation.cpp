@@ -25,6 +25,7 @@ constexpr Contributor kContributors[] = {
     {"diário contábil", fillJournal},
     {"receitas", fillRevenue},
     {"execução orçamentária e plano de contas", fillExecution},
+    {"planejamento e orçamento", fillPlanning},
     {"parâmetros", fillParameters},
     // Last: it balances what the others wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},

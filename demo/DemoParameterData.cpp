@@ -35,7 +35,7 @@ void appendRow(RecordSet& records, std::initializer_list<const char*> values) {
 }
 
 void save(const RecordSet& records, const QString& path) {
-    const DataPacketResult saved = saveDataPacket(records, path);
+    const Result saved = saveDataPacket(records, path);
     if (!saved.ok) throw std::runtime_error(saved.error.toStdString());
 }
 
@@ -100,7 +100,7 @@ struct VinculoLocal {
     const char* nome;
 };
 // Names of the links the execution data uses, and links without a court code: two that
-// revenue sheets use (they show in the classification window), one nobody uses.
+// bank accounts use (they show in the classification window), one nobody uses.
 constexpr VinculoLocal kNomes[] = {
     {"001", "001", "RECURSOS PRÓPRIOS"},
     {"002", "001", "EDUCAÇÃO 25%"},
@@ -150,13 +150,14 @@ void fillParameters(DemoContext& context) {
     for (const VinculoLocal& v : kSemCodigo)
         context.exec("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES (?, ?, ?)",
                      {text(v.grupo), text(v.codigo), text(v.nome)});
-    // The first revenue sheets of the year finance the two new links.
+    // Two bank accounts are tied to the two new links (the revenue sheets' links are read
+    // by the budget files, so the demo leaves them as they are).
     context.exec(
-        "UPDATE RECDIS SET VINGRUPO = '005', VINCODIGO = '001' WHERE FICHA = (SELECT MIN(FICHA) "
-        "FROM RECDIS)");
+        "INSERT INTO DESCON (BALCO, BALCO_TCE, VINGRUPO, VINCODIGO) VALUES "
+        "('11111011900000101', '11111011900000101', '005', '001')");
     context.exec(
-        "UPDATE RECDIS SET VINGRUPO = '006', VINCODIGO = '001' WHERE FICHA = (SELECT MAX(FICHA) "
-        "FROM RECDIS)");
+        "INSERT INTO DESCON (BALCO, BALCO_TCE, VINGRUPO, VINCODIGO) VALUES "
+        "('11111021000000000', '11111021000000000', '006', '001')");
 
     // What the account search shows beside the chart's codes and titles.
     context.exec("UPDATE CONPLA_TCE SET ESPECIFIC = ?, FUNCAO = ? WHERE BALCO STARTING WITH '7211'",

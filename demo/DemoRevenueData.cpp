@@ -308,7 +308,7 @@ void fillRevenue(DemoContext& context) {
     for (const ContaTce& c : kContasTce)
         receita::acrescentaConta(tce, c.codigo, toWindows1252(QString::fromUtf8(c.descricao)),
                                  c.tipo, c.nivel);
-    const DataPacketResult gravado =
+    const Result gravado =
         saveDataPacket(tce, context.tabdefFolder + receita::kArquivoReceitasTce);
     if (!gravado.ok) throw std::runtime_error(gravado.error.toStdString());
 }

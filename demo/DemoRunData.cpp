@@ -84,7 +84,7 @@ void revenueChart(DemoContext& context) {
         chart.setValue("NIVEL", FieldValue::text(a.nivel));
         chart.post();
     }
-    const DataPacketResult saved =
+    const Result saved =
         saveDataPacket(chart, context.tabdefFolder + "TCETO_RECEITAS_2013.XML");
     if (!saved.ok) throw std::runtime_error(saved.error.toStdString());
 }

@@ -386,9 +386,9 @@ void TFrmPrincipalKUMBA::LogDeErros() {
     const auto* gerador = qobject_cast<const TFrmGerador*>(filho_.data());
     ErrorLog proprio;
     ErrorLog& log = gerador && gerador->emExecucao() ? proprio : programa_.CdsLog;
-    const QString problema = log.load(arquivo);
-    if (!problema.isEmpty()) {
-        caixas().mensagem(this, {QStringLiteral("Erro"), problema, MessageIcon::Error});
+    const Result lido = log.load(arquivo);
+    if (!lido) {
+        caixas().mensagem(this, {QStringLiteral("Erro"), lido.error, MessageIcon::Error});
         return;
     }
     caixas().visualiza(this, log.report());

@@ -7,6 +7,7 @@
 #include "app/Firebird.h"
 #include "app/Settings.h"
 #include "sicap/FieldFormatter.h"
+#include "sicap/SicapXmlWriter.h"
 
 namespace kumba {
 
@@ -291,6 +292,8 @@ ClassifiedError classificaErro(const std::exception& error) {
         return {ErrorKind::Other, database->message(), {}};
     if (const auto* folder = dynamic_cast<const FolderError*>(&error))
         return {ErrorKind::Other, folder->message(), {}};
+    if (const auto* file = dynamic_cast<const FileWriteError*>(&error))
+        return {ErrorKind::Other, file->message(), {}};
     const QString message = QString::fromUtf8(error.what());
     if (dynamic_cast<const FormatError*>(&error) ||
         dynamic_cast<const std::invalid_argument*>(&error))

@@ -52,20 +52,20 @@ void ErrorLog::empty() {
     if (records_) records_->clear();
 }
 
-QString ErrorLog::save(const QString& path) const {
-    if (!records_) return {};
-    const DataPacketResult result = saveDataPacket(*records_, path);
-    return result.ok ? QString() : result.error;
+Result ErrorLog::save(const QString& path) const {
+    if (!records_) return Result::success();
+    return saveDataPacket(*records_, path);
 }
 
-QString ErrorLog::load(const QString& path) {
+Result ErrorLog::load(const QString& path) {
     RecordSet loaded;
-    const DataPacketResult result = loadDataPacket(path, loaded);
-    if (!result.ok) return result.error;
+    const Result result = loadDataPacket(path, loaded);
+    if (!result.ok) return result;
     for (const FieldDef& def : fieldDefs())
         if (loaded.fieldIndex(def.name) < 0)
-            return "O arquivo " + QFileInfo(path).fileName() +
-                   " não é um log de erros da geração (falta o campo " + def.name + ").";
+            return Result::failure("O arquivo " + QFileInfo(path).fileName() +
+                                   " não é um log de erros da geração (falta o campo " + def.name +
+                                   ").");
     // Keep the log's own field order whatever the file's.
     RecordSet log(fieldDefs());
     const int columns[] = {loaded.fieldIndex("ARQUIVO"), loaded.fieldIndex("TIPOERRO"),
@@ -76,7 +76,7 @@ QString ErrorLog::load(const QString& path) {
         log.post();
     }
     records_ = std::move(log);
-    return {};
+    return Result::success();
 }
 
 ReportDocument ErrorLog::report() const {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/RecordSet.h"
+#include "app/Result.h"
 #include "generation/ReportDocument.h"
 
 namespace kumba {
@@ -35,10 +36,10 @@ class ErrorLog {
     // Empties the log if it exists (it keeps existing).
     void empty();
 
-    // Saves the log in the data-packet form; an empty text on success, else the message.
-    QString save(const QString& path) const;
-    // Replaces the log by the file's content; an empty text on success, else the message.
-    QString load(const QString& path);
+    // Saves the log in the data-packet form.
+    Result save(const QString& path) const;
+    // Replaces the log by the file's content.
+    Result load(const QString& path);
 
     // The error-log report RelLog: the problems in the order they were logged, grouped by
     // file (each file on a new page) and, inside, by class; a group starts whenever the

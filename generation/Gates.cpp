@@ -37,238 +37,231 @@ bool GenerationRun::gateFailed(int gate, const RunMessage& message) {
     return false;
 }
 
+bool GenerationRun::checkPlanRevision() {
+    // The plan-of-accounts revision must match the fiscal year.
+    const std::int64_t tot =
+        session_.scalar("select count(*) as tot from conpla_tce where balco = '11214710000000000'")
+            .toInt();
+    const QByteArray tipo =
+        session_.scalar("SELECT P.TIPO FROM CONPLA_TCE P WHERE P.BALCO LIKE '43391090000000000'")
+            .toText()
+            .trimmed();
+    const bool before2016 = context_.Ano < QStringLiteral("2016");
+    const bool outdated = before2016 ? (tot > 0 || tipo == "A") : (tot == 0 || tipo != "A");
+    if (!outdated) return true;
+    return gateFailed(
+        1, {kInterrompida,
+            "Existem Atualizações do Plano de Contas que devem ser aplicadas, atualize o "
+            "plano de contas antes de continuar.",
+            MessageIcon::Error, true});
+}
+
+bool GenerationRun::repairLevelCodes() {
+    // Level codes stored with 18 digits instead of 17 are cut back.
+    RecordSet account =
+        session_.query("SELECT BALCO, N1 FROM CONPLA_TCE WHERE BALCO LIKE '11111021000000000'");
+    account.first();
+    const QByteArray balco = account.isEmpty() ? QByteArray() : account.value("BALCO").toText();
+    const QByteArray n1 = account.isEmpty() ? QByteArray() : account.value("N1").toText();
+    if (balco.size() != n1.size())
+        session_.execute(
+            "UPDATE CONPLA_TCE SET N1 = SUBSTRING(N1 FROM 1 FOR 17), N2 = SUBSTRING(N2 "
+            "FROM 1 FOR 17), "
+            "N3 = SUBSTRING(N3 FROM 1 FOR 17), N4 = SUBSTRING(N4 FROM 1 FOR 17), N5 = "
+            "SUBSTRING(N5 "
+            "FROM 1 FOR 17), N6 = SUBSTRING(N6 FROM 1 FOR 17), N7 = SUBSTRING(N7 FROM 1 "
+            "FOR 17), N8 = "
+            "SUBSTRING(N8 FROM 1 FOR 17), N9 = SUBSTRING(N9 FROM 1 FOR 17), N10 = "
+            "SUBSTRING(N10 FROM 1 "
+            "FOR 17)");
+    return true;
+}
+
+bool GenerationRun::checkRevenueOrganUnit() {
+    const QByteArray entidade = sqlText(context_.Entidade);
+    // The entity's organ and unit codes for the revenue files.
+    RecordSet codes = session_.query(
+        "SELECT TABEMPRESA.EMPRESA, SUBSTRING(TABEMPRESA.CODLO_TCE FROM 1 FOR 2) AS "
+        "ORGAO, "
+        "SUBSTRING(TABEMPRESA.CODLO_TCE FROM 3 FOR 4) AS UNIDADE, TABEMPRESA.CODLO_TCE, "
+        "TABUNIDADE.NOME AS DESCRICAO FROM TABEMPRESA LEFT JOIN TABUNIDADE ON "
+        "TABUNIDADE.CODLO = TABEMPRESA.CODLO_TCE WHERE TABEMPRESA.EMPRESA = " +
+        entidade);
+    const RunMessage message{kInterrompida,
+                             QStringLiteral("Parâmetros para Orgão/Unidade das Receitas Incorreto, "
+                                            "Preencha em Parâmetros!"),
+                             MessageIcon::Error, true};
+    if (codes.isEmpty()) return gateFailed(3, message);
+    codes.first();
+    context_.CODIGO_ORGAO_RECEITA = codes.value("EMPRESA").toString();
+    context_.CODIGO_UNIDADE_RECEITA = codes.value("UNIDADE").toString();
+    if (context_.CODIGO_ORGAO_RECEITA.trimmed().isEmpty() ||
+        context_.CODIGO_UNIDADE_RECEITA.trimmed().isEmpty())
+        return gateFailed(3, message);
+    return true;
+}
+
+bool GenerationRun::checkAuxiliaryRevenueFile() {
+    // The court's revenue chart in the table-definition folder.
+    const QString file = findFileNoCase(localPath(PASTA_SISTEMA("TD")), "TCETO_RECEITAS_2013.XML");
+    if (QFileInfo::exists(file)) return true;
+    return gateFailed(4,
+                      {"Erro",
+                       QStringLiteral("Arquivo Auxiliar não Encontrado!, Efetue a atualização dos "
+                                      "Arquivos Auxiliares do TABDEF(AUXTD8)!"),
+                       MessageIcon::Error, true});
+}
+
+bool GenerationRun::warnPaymentsWithoutApportionment() {
+    const QByteArray ano = sqlText(context_.Ano);
+    // Payments not apportioned to their commitments: a warning, the run goes on.
+    const RecordSet payments = session_.query(
+        "SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
+        "RP.ORDPG=ORDPAG.ORDPG WHERE ID "
+        "IS NULL AND ORDPAG.COMP='S' AND EXTRACT(MONTH FROM ORDPAG.DTPAG) <= '" +
+        sqlText(context_.Mes2) + "' " + "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)='" + ano + "'");
+    if (!payments.isEmpty())
+        showMessage(kComProblemas,
+                    "Foram encontrados alguns pagamentos sem especificação do empenho!" + CR +
+                        "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem "
+                        "de pagamento\" - "
+                        "\"6-Efetuar Rateio dos cheques p/ empenhos\"",
+                    MessageIcon::Error);
+    return true;
+}
+
+bool GenerationRun::warnDiaryDisagreement() {
+    // The diary must agree with the budget modules: warnings only. The expense
+    // check runs only when the revenue check found a difference.
+    if (!verificaReceitas(context_.dtini, context_.dtfim))
+        verificaDespesas(context_.dtini, context_.dtfim);
+    return true;
+}
+
+bool GenerationRun::checkResourceLinks() {
+    const QByteArray entidade = sqlText(context_.Entidade);
+    // Commitments and their budget lines must map to the same court resource link.
+    const RecordSet cdsErro_VIN = session_.query(
+        "SELECT Z.NEMPG, Z.VINGRUPO AS GRUPO_EMP, Z.VINCODIGO AS CODIGO_EMP, "
+        "V.VINCULO_TCE AS "
+        "VIN_TCE_EMPENHO, Y.FICHA, Y.VINGRUPO AS GRUPO_FICHA, Y.VINCODIGO AS "
+        "CODIGO_FICHA, "
+        "W.VINCULO_TCE AS VINCULO_FICHA, SUM(Z.VADEM) AS VALOR FROM DESPES Z INNER JOIN "
+        "DESDIS Y ON "
+        "Y.FICHA = Z.FICHA INNER JOIN VINCODIGO V ON V.VINGRUPO = Z.VINGRUPO AND "
+        "V.VINCODIGO = "
+        "Z.VINCODIGO INNER JOIN VINCODIGO W ON W.VINGRUPO = Y.VINGRUPO AND W.VINCODIGO = "
+        "Y.VINCODIGO "
+        "WHERE (Y.EMPRESA = " +
+        entidade +
+        ") AND (EXTRACT(YEAR FROM Z.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)) AND "
+        "(Z.TPEM NOT IN "
+        "('RD')) AND (NOT EXISTS(SELECT Y.PKEMP FROM DESPES Y WHERE Y.PKEMP = Z.PKEMPA "
+        "AND Y.TPEM = "
+        "'RD')) AND (V.VINCULO_TCE <> W.VINCULO_TCE) AND (Y.EXTRA = 'N') AND (Y.DOTAC > 0 "
+        "OR (Y.DOTAC "
+        "= 0 AND EXISTS (SELECT K.FICHA FROM DESALD K WHERE K.FICHA = Y.FICHA))) GROUP BY "
+        "Z.NEMPG, "
+        "Z.VINGRUPO, Z.VINCODIGO, V.VINCULO_TCE, Y.FICHA, Y.VINGRUPO, Y.VINCODIGO, "
+        "W.VINCULO_TCE "
+        "ORDER BY Z.NEMPG");
+    if (cdsErro_VIN.isEmpty()) return true;
+    gateFailed(7, {"TCE-TO", QStringLiteral("Inconsistência encontrada, operação cancelada!"),
+                   MessageIcon::None, true});
+    frontEnd_.previewReport(resourceLinkReport(cdsErro_VIN));
+    return false;
+}
+
+bool GenerationRun::checkTrialBalanceComputed() {
+    const QByteArray entidade = sqlText(context_.Entidade);
+    // The trial balance of the period's last month must have been computed.
+    const std::int64_t months =
+        session_
+            .scalar("SELECT COUNT(*) AS MES FROM CONPLA_TCE_MES A WHERE A.UG = " + entidade +
+                    " AND A.MES = " + sqlText(context_.Mes2))
+            .toInt();
+    if (months != 0) return true;
+    return gateFailed(
+        8, {kComProblemas,
+            QStringLiteral("Não foram encontrados Lançamentos do Balancete de Verificação!") + CR +
+                QStringLiteral("Calcule ou Recalcule os Balancetes dos Meses de Referência ao "
+                               "Bimestre no Módulo Diário/Razão!"),
+            MessageIcon::Error, true});
+}
+
+bool GenerationRun::checkYearClosed() {
+    // The year must have been closed.
+    const std::int64_t closing =
+        session_.scalar("SELECT COUNT(*) AS TOT FROM CONDIA_TCE WHERE CONDIA_TCE.IE IN (33,34)")
+            .toInt();
+    if (closing != 0) return true;
+    return gateFailed(
+        9, {kComProblemas,
+            QStringLiteral("Não foram encontrados Lançamentos de Finalização!") + CR + kFinalize,
+            MessageIcon::Error, true});
+}
+
+bool GenerationRun::checkYearClosedForEveryEntity() {
+    // ... for every entity of the budget.
+    const RecordSet entities = session_.query("select distinct empresa from desdis");
+    for (const RecordSet::Row& row : entities.rows()) {
+        if (CANCELA_GERACAO) return false;
+        if (row[0].isNull()) continue;
+        const QByteArray entity = QByteArray::number(row[0].toInt());
+        const std::int64_t closing = session_
+                                         .scalar(
+                                             "SELECT COUNT(*) AS TOT FROM CONDIA_TCE "
+                                             "WHERE CONDIA_TCE.IE IN (33,34) AND "
+                                             "CONDIA_TCE.UG = " +
+                                             entity)
+                                         .toInt();
+        if (closing == 0)
+            return gateFailed(
+                10, {kComProblemas,
+                     QStringLiteral("Não foram encontrados Lançamentos de Finalização para "
+                                    "Entidade: ") +
+                         QString::fromLatin1(entity) + " !" + CR + kFinalize,
+                     MessageIcon::Error, true});
+    }
+    return true;
+}
+
+bool GenerationRun::checkRevenueBreakdown() {
+    // No revenue account may be broken down to the last level.
+    const RecordSet cdsREC_ERRO = session_.query(
+        "SELECT R.CODRE, R.NOMRE, R.NIVEL FROM RECTAB R WHERE R.NIVEL = 11 AND R.CODRE "
+        "NOT LIKE "
+        "'9999%' ORDER BY R.CODRE");
+    if (cdsREC_ERRO.isEmpty()) return true;
+    gate_ = 11;
+    frontEnd_.previewReport(revenueBreakdownReport(cdsREC_ERRO));
+    frontEnd_.showMessage({"Aviso", "Corrija antes de Continuar!", MessageIcon::Warning, true});
+    return false;
+}
+
 bool GenerationRun::runGates() {
-    const QByteArray ano = sqlText(Ano);
-    const QByteArray entidade = sqlText(Entidade);
-    const bool periodo = Bim != "00";  // gates 5, 6 and 8 need a period
-
+    const bool periodo = context_.Bim != "00";  // gates 5, 6 and 8 need a period
     struct Gate {
-        int number;
         bool runs;
-        std::function<bool()> check;  // false: the gate stopped the run
+        bool (GenerationRun::*check)();  // false: the gate stopped the run
     };
-    const std::vector<Gate> gates{
-        {1, true,
-         [&] {
-             // The plan-of-accounts revision must match the fiscal year.
-             const std::int64_t tot =
-                 session_
-                     .scalar(
-                         "select count(*) as tot from conpla_tce where balco = '11214710000000000'")
-                     .toInt();
-             const QByteArray tipo =
-                 session_
-                     .scalar(
-                         "SELECT P.TIPO FROM CONPLA_TCE P WHERE P.BALCO LIKE '43391090000000000'")
-                     .toText()
-                     .trimmed();
-             const bool before2016 = Ano < QStringLiteral("2016");
-             const bool outdated =
-                 before2016 ? (tot > 0 || tipo == "A") : (tot == 0 || tipo != "A");
-             if (!outdated) return true;
-             return gateFailed(
-                 1, {kInterrompida,
-                     "Existem Atualizações do Plano de Contas que devem ser aplicadas, atualize o "
-                     "plano de contas antes de continuar.",
-                     MessageIcon::Error, true});
-         }},
-        {2, true,
-         [&] {
-             // Level codes stored with 18 digits instead of 17 are cut back.
-             RecordSet account = session_.query(
-                 "SELECT BALCO, N1 FROM CONPLA_TCE WHERE BALCO LIKE '11111021000000000'");
-             account.first();
-             const QByteArray balco =
-                 account.isEmpty() ? QByteArray() : account.value("BALCO").toText();
-             const QByteArray n1 = account.isEmpty() ? QByteArray() : account.value("N1").toText();
-             if (balco.size() != n1.size())
-                 session_.execute(
-                     "UPDATE CONPLA_TCE SET N1 = SUBSTRING(N1 FROM 1 FOR 17), N2 = SUBSTRING(N2 "
-                     "FROM 1 FOR 17), "
-                     "N3 = SUBSTRING(N3 FROM 1 FOR 17), N4 = SUBSTRING(N4 FROM 1 FOR 17), N5 = "
-                     "SUBSTRING(N5 "
-                     "FROM 1 FOR 17), N6 = SUBSTRING(N6 FROM 1 FOR 17), N7 = SUBSTRING(N7 FROM 1 "
-                     "FOR 17), N8 = "
-                     "SUBSTRING(N8 FROM 1 FOR 17), N9 = SUBSTRING(N9 FROM 1 FOR 17), N10 = "
-                     "SUBSTRING(N10 FROM 1 "
-                     "FOR 17)");
-             return true;
-         }},
-        {3, true,
-         [&] {
-             // The entity's organ and unit codes for the revenue files.
-             RecordSet codes = session_.query(
-                 "SELECT TABEMPRESA.EMPRESA, SUBSTRING(TABEMPRESA.CODLO_TCE FROM 1 FOR 2) AS "
-                 "ORGAO, "
-                 "SUBSTRING(TABEMPRESA.CODLO_TCE FROM 3 FOR 4) AS UNIDADE, TABEMPRESA.CODLO_TCE, "
-                 "TABUNIDADE.NOME AS DESCRICAO FROM TABEMPRESA LEFT JOIN TABUNIDADE ON "
-                 "TABUNIDADE.CODLO = TABEMPRESA.CODLO_TCE WHERE TABEMPRESA.EMPRESA = " +
-                 entidade);
-             const RunMessage message{
-                 kInterrompida,
-                 QStringLiteral("Parâmetros para Orgão/Unidade das Receitas Incorreto, "
-                                "Preencha em Parâmetros!"),
-                 MessageIcon::Error, true};
-             if (codes.isEmpty()) return gateFailed(3, message);
-             codes.first();
-             CODIGO_ORGAO_RECEITA = codes.value("EMPRESA").toString();
-             CODIGO_UNIDADE_RECEITA = codes.value("UNIDADE").toString();
-             if (CODIGO_ORGAO_RECEITA.trimmed().isEmpty() ||
-                 CODIGO_UNIDADE_RECEITA.trimmed().isEmpty())
-                 return gateFailed(3, message);
-             return true;
-         }},
-        {4, true,
-         [&] {
-             // The court's revenue chart in the table-definition folder.
-             const QString file =
-                 findFileNoCase(localPath(PASTA_SISTEMA("TD")), "TCETO_RECEITAS_2013.XML");
-             if (QFileInfo::exists(file)) return true;
-             return gateFailed(
-                 4, {"Erro",
-                     QStringLiteral("Arquivo Auxiliar não Encontrado!, Efetue a atualização dos "
-                                    "Arquivos Auxiliares do TABDEF(AUXTD8)!"),
-                     MessageIcon::Error, true});
-         }},
-        {5, periodo,
-         [&] {
-             // Payments not apportioned to their commitments: a warning, the run goes on.
-             const RecordSet payments = session_.query(
-                 "SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
-                 "RP.ORDPG=ORDPAG.ORDPG WHERE ID "
-                 "IS NULL AND ORDPAG.COMP='S' AND EXTRACT(MONTH FROM ORDPAG.DTPAG) <= '" +
-                 sqlText(Mes2) + "' " + "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)='" + ano + "'");
-             if (!payments.isEmpty())
-                 showMessage(kComProblemas,
-                             "Foram encontrados alguns pagamentos sem especificação do empenho!" +
-                                 CR +
-                                 "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem "
-                                 "de pagamento\" - "
-                                 "\"6-Efetuar Rateio dos cheques p/ empenhos\"",
-                             MessageIcon::Error);
-             return true;
-         }},
-        {6, periodo,
-         [&] {
-             // The diary must agree with the budget modules: warnings only. The expense
-             // check runs only when the revenue check found a difference.
-             if (!verificaReceitas(dtini, dtfim)) verificaDespesas(dtini, dtfim);
-             return true;
-         }},
-        {7, true,
-         [&] {
-             // Commitments and their budget lines must map to the same court resource link.
-             const RecordSet cdsErro_VIN = session_.query(
-                 "SELECT Z.NEMPG, Z.VINGRUPO AS GRUPO_EMP, Z.VINCODIGO AS CODIGO_EMP, "
-                 "V.VINCULO_TCE AS "
-                 "VIN_TCE_EMPENHO, Y.FICHA, Y.VINGRUPO AS GRUPO_FICHA, Y.VINCODIGO AS "
-                 "CODIGO_FICHA, "
-                 "W.VINCULO_TCE AS VINCULO_FICHA, SUM(Z.VADEM) AS VALOR FROM DESPES Z INNER JOIN "
-                 "DESDIS Y ON "
-                 "Y.FICHA = Z.FICHA INNER JOIN VINCODIGO V ON V.VINGRUPO = Z.VINGRUPO AND "
-                 "V.VINCODIGO = "
-                 "Z.VINCODIGO INNER JOIN VINCODIGO W ON W.VINGRUPO = Y.VINGRUPO AND W.VINCODIGO = "
-                 "Y.VINCODIGO "
-                 "WHERE (Y.EMPRESA = " +
-                 entidade +
-                 ") AND (EXTRACT(YEAR FROM Z.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)) AND "
-                 "(Z.TPEM NOT IN "
-                 "('RD')) AND (NOT EXISTS(SELECT Y.PKEMP FROM DESPES Y WHERE Y.PKEMP = Z.PKEMPA "
-                 "AND Y.TPEM = "
-                 "'RD')) AND (V.VINCULO_TCE <> W.VINCULO_TCE) AND (Y.EXTRA = 'N') AND (Y.DOTAC > 0 "
-                 "OR (Y.DOTAC "
-                 "= 0 AND EXISTS (SELECT K.FICHA FROM DESALD K WHERE K.FICHA = Y.FICHA))) GROUP BY "
-                 "Z.NEMPG, "
-                 "Z.VINGRUPO, Z.VINCODIGO, V.VINCULO_TCE, Y.FICHA, Y.VINGRUPO, Y.VINCODIGO, "
-                 "W.VINCULO_TCE "
-                 "ORDER BY Z.NEMPG");
-             if (cdsErro_VIN.isEmpty()) return true;
-             gateFailed(7,
-                        {"TCE-TO", QStringLiteral("Inconsistência encontrada, operação cancelada!"),
-                         MessageIcon::None, true});
-             frontEnd_.previewReport(resourceLinkReport(cdsErro_VIN));
-             return false;
-         }},
-        {8, periodo,
-         [&] {
-             // The trial balance of the period's last month must have been computed.
-             const std::int64_t months =
-                 session_
-                     .scalar("SELECT COUNT(*) AS MES FROM CONPLA_TCE_MES A WHERE A.UG = " +
-                             entidade + " AND A.MES = " + sqlText(Mes2))
-                     .toInt();
-             if (months != 0) return true;
-             return gateFailed(
-                 8,
-                 {kComProblemas,
-                  QStringLiteral("Não foram encontrados Lançamentos do Balancete de Verificação!") +
-                      CR +
-                      QStringLiteral(
-                          "Calcule ou Recalcule os Balancetes dos Meses de Referência ao "
-                          "Bimestre no Módulo Diário/Razão!"),
-                  MessageIcon::Error, true});
-         }},
-        {9, Bim == "07",
-         [&] {
-             // The year must have been closed.
-             const std::int64_t closing =
-                 session_
-                     .scalar(
-                         "SELECT COUNT(*) AS TOT FROM CONDIA_TCE WHERE CONDIA_TCE.IE IN (33,34)")
-                     .toInt();
-             if (closing != 0) return true;
-             return gateFailed(
-                 9, {kComProblemas,
-                     QStringLiteral("Não foram encontrados Lançamentos de Finalização!") + CR +
-                         kFinalize,
-                     MessageIcon::Error, true});
-         }},
-        {10, Bim == "08",
-         [&] {
-             // ... for every entity of the budget.
-             const RecordSet entities = session_.query("select distinct empresa from desdis");
-             for (const RecordSet::Row& row : entities.rows()) {
-                 if (CANCELA_GERACAO) return false;
-                 if (row[0].isNull()) continue;
-                 const QByteArray entity = QByteArray::number(row[0].toInt());
-                 const std::int64_t closing = session_
-                                                  .scalar(
-                                                      "SELECT COUNT(*) AS TOT FROM CONDIA_TCE "
-                                                      "WHERE CONDIA_TCE.IE IN (33,34) AND "
-                                                      "CONDIA_TCE.UG = " +
-                                                      entity)
-                                                  .toInt();
-                 if (closing == 0)
-                     return gateFailed(
-                         10,
-                         {kComProblemas,
-                          QStringLiteral("Não foram encontrados Lançamentos de Finalização para "
-                                         "Entidade: ") +
-                              QString::fromLatin1(entity) + " !" + CR + kFinalize,
-                          MessageIcon::Error, true});
-             }
-             return true;
-         }},
-        {11, true,
-         [&] {
-             // No revenue account may be broken down to the last level.
-             const RecordSet cdsREC_ERRO = session_.query(
-                 "SELECT R.CODRE, R.NOMRE, R.NIVEL FROM RECTAB R WHERE R.NIVEL = 11 AND R.CODRE "
-                 "NOT LIKE "
-                 "'9999%' ORDER BY R.CODRE");
-             if (cdsREC_ERRO.isEmpty()) return true;
-             gate_ = 11;
-             frontEnd_.previewReport(revenueBreakdownReport(cdsREC_ERRO));
-             frontEnd_.showMessage(
-                 {"Aviso", "Corrija antes de Continuar!", MessageIcon::Warning, true});
-             return false;
-         }},
+    const Gate gates[] = {
+        {true, &GenerationRun::checkPlanRevision},
+        {true, &GenerationRun::repairLevelCodes},
+        {true, &GenerationRun::checkRevenueOrganUnit},
+        {true, &GenerationRun::checkAuxiliaryRevenueFile},
+        {periodo, &GenerationRun::warnPaymentsWithoutApportionment},
+        {periodo, &GenerationRun::warnDiaryDisagreement},
+        {true, &GenerationRun::checkResourceLinks},
+        {periodo, &GenerationRun::checkTrialBalanceComputed},
+        {context_.Bim == "07", &GenerationRun::checkYearClosed},
+        {context_.Bim == "08", &GenerationRun::checkYearClosedForEveryEntity},
+        {true, &GenerationRun::checkRevenueBreakdown},
     };
-
     for (const Gate& gate : gates) {
         // A cancel from the terminal (SIGINT) between two checks ends the run here.
         if (CANCELA_GERACAO) return false;
-        if (gate.runs && !gate.check()) return false;
+        if (gate.runs && !(this->*gate.check)()) return false;
     }
     return !CANCELA_GERACAO;
 }
@@ -276,7 +269,7 @@ bool GenerationRun::runGates() {
 bool GenerationRun::verificaReceitas(const QString& first, const QString& last) {
     const QByteArray from = dataSql(first).toLatin1();
     const QByteArray to = dataSql(last).toLatin1();
-    const QByteArray entidade = QByteArray::number(Entidade.toLongLong());
+    const QByteArray entidade = QByteArray::number(context_.Entidade.toLongLong());
     const double budget = ARREDONDA(
         2,
         session_
@@ -315,7 +308,7 @@ bool GenerationRun::verificaReceitas(const QString& first, const QString& last) 
 bool GenerationRun::verificaDespesas(const QString& first, const QString& last) {
     const QByteArray from = dataSql(first).toLatin1();
     const QByteArray to = dataSql(last).toLatin1();
-    const QByteArray entidade = QByteArray::number(Entidade.toLongLong());
+    const QByteArray entidade = QByteArray::number(context_.Entidade.toLongLong());
     const double budget = ARREDONDA(
         2, session_
                .scalar("SELECT SUM(DESPES.VADEM)TOTAL FROM DESPES INNER JOIN DESDIS ON "
@@ -350,42 +343,37 @@ bool GenerationRun::verificaDespesas(const QString& first, const QString& last) 
 }
 
 void GenerationRun::ACERTA_ERRO() {
-    const std::vector<FieldValue> key{FieldValue::integer(Entidade.toLongLong())};
+    // The lock's lifting, the repairs and the lock's restoring are one transaction: a
+    // failure, a cancel or a kill at any moment leaves the database exactly as it was.
+    ChangeTransaction changes(session_);
+    const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
     std::optional<QDate> lock;
-    if (!Entidade.isEmpty()) {
-        RecordSet CdsEntidade = session_.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
+    if (!context_.Entidade.isEmpty()) {
+        RecordSet CdsEntidade = changes.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
         if (!CdsEntidade.isEmpty()) {
             CdsEntidade.first();
             const QDate date = CdsEntidade.value("TRAVADIARIO").toDate();
             if (date.isValid()) {
                 lock = date;
-                session_.execute("UPDATE TABEMPRESA SET TRAVADIARIO = NULL WHERE EMPRESA = ?", key);
+                changes.execute("UPDATE TABEMPRESA SET TRAVADIARIO = NULL WHERE EMPRESA = ?", key);
             }
         }
     }
-    // The diary lock comes back whatever happens to the repair.
-    auto restoreLock = [&] {
-        if (!Entidade.isEmpty() && lock)
-            session_.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
-                             {FieldValue::date(*lock), key[0]});
-    };
-    try {
-        session_.execute(
-            "UPDATE CONPLA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
-        session_.execute(
-            "UPDATE DESCON SET BALCO_TCE = '11111021000000000' where BALCO = '111110210000000000'");
-        session_.execute(
-            "UPDATE CONDIA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
-    } catch (...) {
-        restoreLock();
-        throw;
-    }
-    restoreLock();
+    changes.execute(
+        "UPDATE CONPLA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
+    changes.execute(
+        "UPDATE DESCON SET BALCO_TCE = '11111021000000000' where BALCO = '111110210000000000'");
+    changes.execute(
+        "UPDATE CONDIA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
+    if (lock)
+        changes.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
+                        {FieldValue::date(*lock), key[0]});
+    changes.commit();
 }
 
 void GenerationRun::TRAVA_DIARIO(const QDate& DATA) {
-    if (Entidade.isEmpty()) return;
-    const std::vector<FieldValue> key{FieldValue::integer(Entidade.toLongLong())};
+    if (context_.Entidade.isEmpty()) return;
+    const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
     RecordSet CdsEntidade = session_.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
     if (CdsEntidade.isEmpty()) return;
     CdsEntidade.first();

@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
+#include "generation/SicapFile.h"
 #include "sicap/SicapXmlWriter.h"
 
 namespace kumba {
@@ -79,7 +80,7 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     // 1-2. A fresh flag; a reference must be chosen.
     CANCELA_GERACAO = false;
     gate_ = 0;
-    runData_.clear();
+    shared_ = {};
     const QString reference = inputs.referencia.trimmed();
     if (reference.isEmpty())
         return refuse(GenerationResult::Refusal::NoReference,
@@ -96,41 +97,58 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
                           "\". Informe o número da entidade.");
 
     // 3. Reference, year and entity.
-    Ano = QString::fromLatin1(session_.scalar("SELECT MEXER FROM CADCLI").toText().trimmed());
-    Bim = reference.left(2);
-    Entidade = entity;
+    context_.Ano =
+        QString::fromLatin1(session_.scalar("SELECT MEXER FROM CADCLI").toText().trimmed());
+    context_.Bim = reference.left(2);
+    context_.Entidade = entity;
 
     // 4. The period and the overall progress total.
-    const Periodo periodo = periodoDaReferencia(Bim, Ano);
+    const Periodo periodo = periodoDaReferencia(context_.Bim, context_.Ano);
     overallTotal_ = periodo.progressTotal;
     overall_ = 0;
     frontEnd_.overallProgress(overall_, overallTotal_);
     if (periodo.set) {
-        Mes1 = periodo.Mes1;
-        Mes2 = periodo.Mes2;
-        dtini = periodo.dtini;
-        dtfim = periodo.dtfim;
+        context_.Mes1 = periodo.Mes1;
+        context_.Mes2 = periodo.Mes2;
+        context_.dtini = periodo.dtini;
+        context_.dtfim = periodo.dtfim;
     }
 
     // 5. The output folder.
-    Caminho = inputs.caminho;
-    if (Caminho.trimmed().isEmpty())
+    context_.Caminho = inputs.caminho;
+    if (context_.Caminho.trimmed().isEmpty())
         return refuse(GenerationResult::Refusal::NoFolder,
                       QStringLiteral("Local onde o Arquivo será gerado deve ser informado!"));
-    if (!QFileInfo(localPath(Caminho)).isDir())
+    if (!QFileInfo(localPath(context_.Caminho)).isDir())
         return refuse(GenerationResult::Refusal::MissingFolder,
                       QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+    // The folder and the run's subfolder must take files: found only when the first file
+    // is written, the gates, fix-ups and settings would already be done.
+    {
+        QString folder = context_.Caminho;
+        if (!folder.endsWith('/') && !folder.endsWith('\\')) folder += '/';
+        const QFileInfo base(localPath(folder));
+        QString subfolder = folder + pastaDaReferencia(context_.Bim, context_.Ano);
+        subfolder.chop(1);  // without its separator, a file of that name is seen as a file
+        const QFileInfo sub(localPath(subfolder));
+        if (!base.isWritable() || (sub.exists() && (!sub.isDir() || !sub.isWritable())))
+            return refuse(
+                GenerationResult::Refusal::UnwritableFolder,
+                "Não é possível gravar em " +
+                    QDir::toNativeSeparators(sub.exists() ? sub.filePath() : base.filePath()) +
+                    " (sem permissão de escrita).");
+    }
 
     // 6. The module settings: the folder and the entity's position in the entity list.
     {
         int position = -1;
         auto entities = session_.cursor("SELECT EMPRESA FROM TABEMPRESA ORDER BY  NOME ASC");
         for (int i = 0; entities->fetch(); ++i)
-            if (QString::number(entities->value(0).toInt()) == Entidade) {
+            if (QString::number(entities->value(0).toInt()) == context_.Entidade) {
                 position = i;
                 break;
             }
-        ModuleSettings::write(Caminho, position);
+        ModuleSettings::write(context_.Caminho, position);
     }
 
     // 7. A clean slate.
@@ -166,15 +184,16 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     std::exception_ptr error;
     try {
         ACERTA_ERRO();
-        Pasta = pastaDaReferencia(Bim, Ano);
+        context_.Pasta = pastaDaReferencia(context_.Bim, context_.Ano);
         // A folder typed without its final separator is still the folder the user chose.
-        if (!Caminho.endsWith('/') && !Caminho.endsWith('\\')) Caminho += '/';
-        Caminho += Pasta;
-        const QString folder = localPath(Caminho);
+        if (!context_.Caminho.endsWith('/') && !context_.Caminho.endsWith('\\'))
+            context_.Caminho += '/';
+        context_.Caminho += context_.Pasta;
+        const QString folder = localPath(context_.Caminho);
         if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-            throw FolderError("Não é possível criar o diretório: " + Caminho);
-        Tipo_Arq = tipoArquivoCadastro(Bim);
-        FILTRA_ENTIDADE = Bim != "08";
+            throw FolderError("Não é possível criar o diretório: " + context_.Caminho);
+        context_.Tipo_Arq = tipoArquivoCadastro(context_.Bim);
+        context_.FILTRA_ENTIDADE = context_.Bim != "08";
         runGenerators();
     } catch (...) {
         error = std::current_exception();
@@ -185,8 +204,8 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     if (error) std::rethrow_exception(error);
 
     // 14. The diary lock, also after a cancel.
-    if (!dtfim.isEmpty()) {
-        const QDate lock = QDate::fromString(dtfim, "dd/MM/yyyy");
+    if (!context_.dtfim.isEmpty()) {
+        const QDate lock = QDate::fromString(context_.dtfim, "dd/MM/yyyy");
         try {
             TRAVA_DIARIO(lock);
         } catch (...) {
@@ -201,16 +220,28 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
         CANCELA_GERACAO ? GenerationResult::Kind::Cancelled : GenerationResult::Kind::Generated;
     result.erroGeral = ErroGeral;
     result.erroTipoGeral = ErroTipoGeral;
+    result.logProblem = logProblem_;
     return result;
 }
 
 void GenerationRun::runGenerators() {
     for (const Fase fase : {Fase::Cadastro, Fase::Periodo}) {
-        if (fase == Fase::Periodo) Tipo_Arq = tipoArquivoPeriodo(Bim);
+        if (fase == Fase::Periodo) context_.Tipo_Arq = tipoArquivoPeriodo(context_.Bim);
         for (const GeneratorStep& step : generators_) {
             // After a cancel the remaining generators would do nothing visible; skip them.
             if (CANCELA_GERACAO) return;
-            if (step.fase == fase && runsFor(step, Bim)) step.generate(*this);
+            if (step.fase != fase || !runsFor(step, context_.Bim)) continue;
+            if (!stepObserver_) {
+                generate(step.generator);
+                continue;
+            }
+            struct Observed {
+                const StepObserver& observer;
+                const FileGenerator& generator;
+                ~Observed() { observer(generator, false); }
+            } observed{stepObserver_, step.generator};
+            stepObserver_(step.generator, true);
+            generate(step.generator);
         }
     }
 }
@@ -220,11 +251,15 @@ void GenerationRun::endOfRun(bool interruptedByError) {
     if (CANCELA_GERACAO) return;
 
     const QString logPath = ErrorLog::filePath();
-    if (QFileInfo::exists(logPath)) QFile::remove(logPath);
-    if (log_.exists()) {
-        const QString problem = log_.save(logPath);
-        if (!problem.isEmpty()) showMessage("Erro", problem, MessageIcon::Error);
+    logProblem_.clear();
+    if (QFileInfo::exists(logPath) && !QFile::remove(logPath))
+        logProblem_ = "Não foi possível substituir o log de erros " +
+                      QDir::toNativeSeparators(logPath) + " (em uso ou sem permissão).";
+    if (logProblem_.isEmpty() && log_.exists()) {
+        const Result saved = log_.save(logPath);
+        if (!saved) logProblem_ = saved.error;
     }
+    if (!logProblem_.isEmpty()) showMessage("Erro", logProblem_, MessageIcon::Error);
 
     if (ErroGeral) {
         if (ErroTipoGeral == "I")
@@ -238,11 +273,70 @@ void GenerationRun::endOfRun(bool interruptedByError) {
     }
 }
 
+// --- The lifecycle of a file ---------------------------------------------------------------
+
+namespace {
+
+bool entityFilterOn(EntityFilter filter, const RunContext& context) {
+    switch (filter) {
+        case EntityFilter::Run:
+            return context.FILTRA_ENTIDADE;
+        case EntityFilter::Registry:
+            return context.Bim == "00" || context.FILTRA_ENTIDADE;
+        case EntityFilter::Always:
+            return true;
+        case EntityFilter::Never:
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void GenerationRun::generate(const FileGenerator& generator) {
+    if (CANCELA_GERACAO) return;  // a cancelled run opens no entry
+    const SicapLayout* layout =
+        generator.layout != nullptr ? generator.layout : sicapLayout(generator.fileName);
+    if (layout == nullptr)
+        throw std::out_of_range("SICAP layout not found: " + generator.fileName.toStdString());
+    CRIAR_ARQ(context_.Tipo_Arq, generator.statusText());
+    // Until Fecha_arq completes it, the file exists only under its temporary name; the
+    // record set's destructor removes that on a cancel or an error.
+    SicapFile file(*this, *layout, generator.fileName, generator.mode);
+    {
+        struct WaitGuard {
+            SicapFile& file;
+            ~WaitGuard() { file.hideWait(); }
+        } wait{file};
+        if (generator.produce)
+            generator.produce(file);
+        else
+            fillFromRows(generator, file);
+    }
+    if (CANCELA_GERACAO) return;
+    Fecha_arq(context_.Tipo_Arq, generator.fileName, file.recordCount(), file.records());
+}
+
+void GenerationRun::fillFromRows(const FileGenerator& generator, SicapFile& file) {
+    GeneralQuery& q =
+        SQL(generator.statement(context_), entityFilterOn(generator.filter, context_));
+    const int fUg = file.layout().fieldIndex("idUnidadeGestora");
+    const int cUg = fUg >= 0 && q.hasColumn("CODUNDGESTORA") ? q.column("CODUNDGESTORA") : -1;
+    while (!q.eof()) {
+        SicapRecord& r = file.append();
+        if (cUg >= 0) r.set(fUg, q.text(cUg));
+        generator.fill(q, r, file);
+        file.post();
+        q.next();
+        if (!file.advance()) return;
+    }
+}
+
 // --- Per-file operations ------------------------------------------------------------------
 
 void GenerationRun::CRIAR_ARQ(const QString& Tipo, const QString& arq) {
     if (CANCELA_GERACAO) return;
-    const QString path = localPath(Caminho + arq);
+    const QString path = localPath(context_.Caminho + arq);
     if (QFileInfo::exists(path)) QFile::remove(path);
     Arquivo = arq;
     StatusRow row;
@@ -263,8 +357,8 @@ GeneralQuery& GenerationRun::SQL(const QByteArray& T, bool FILTER) {
     frontEnd_.keepAlive();
     QByteArray entity;
     if (FILTER) {
-        if (Entidade.isEmpty()) Entidade = "0";
-        if (Entidade.toLongLong() != 0) entity = Entidade.toLatin1();
+        if (context_.Entidade.isEmpty()) context_.Entidade = "0";
+        if (context_.Entidade.toLongLong() != 0) entity = context_.Entidade.toLatin1();
     }
     cdsGeral_.open(session_, T, entity);
     pbPosition_ = 0;
@@ -281,29 +375,39 @@ void GenerationRun::LOG(const QString& TipoErro, const QString& Problema, const 
     log_.append(Arquivo, TipoErro, Problema, correcao);
 }
 
-void GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint64 size,
+bool GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint64 size,
                               SicapRecordSet& Cds) {
     Q_UNUSED(Tipo)
-    Q_UNUSED(arquivo)
-    if (CANCELA_GERACAO) return;
+    if (CANCELA_GERACAO) return false;
 
     if (!debugFolder_.isEmpty() && QDir().mkpath(debugFolder_)) {
-        const DataPacketResult copy =
-            saveDataPacket(Cds.toRecordSet(), debugFolder_ + "/" + Cds.fileName());
+        const Result copy = saveDataPacket(Cds.toRecordSet(), debugFolder_ + "/" + arquivo);
         Q_UNUSED(copy)  // a debug copy that cannot be written does not concern the run
     }
 
     const WriteResult written = Cds.finish();
-    if (written.status == WriteStatus::Cancelled) return;
-    if (written.status == WriteStatus::Failed)
-        showMessage("Erro", written.message, MessageIcon::Error);
-
+    if (written.status == WriteStatus::Cancelled) return false;
     updateFileProgress(false);
-    if (ilst_ < 0) return;  // no entry was opened for it
+    if (written.status == WriteStatus::Failed) {
+        // A file that could not be written (a full disk, a folder without permission) is
+        // not a file sent: its row says so and the run stops as stopped by an error, whose
+        // message (the writer's) the handler shows; never the success message.
+        if (ilst_ >= 0) {
+            StatusRow& row = status_[static_cast<std::size_t>(ilst_)];
+            row.registros = QString::number(size);
+            row.data = today();
+            row.status = QStringLiteral("Arquivo não Gravado");
+            row.icon = kIconImpeditivo;
+            frontEnd_.statusRowChanged(ilst_, row);
+        }
+        throw FileWriteError(written.message);
+    }
+
+    if (ilst_ < 0) return true;  // no entry was opened for it
     StatusRow& row = status_[static_cast<std::size_t>(ilst_)];
     row.registros = QString::number(size);
     row.data = today();
-    const QFileInfo file(localPath(Caminho + Cds.fileName()));
+    const QFileInfo file(localPath(context_.Caminho + arquivo));
     const double kb =
         file.isFile() ? static_cast<double>(file.size()) / 1024.0 : (Cds.isEmpty() ? 0.0 : 1.0);
     row.tamanho = QString::number(kb, 'f', 3).replace('.', ',') + " Kb";
@@ -329,9 +433,10 @@ void GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint6
     ++overall_;
     frontEnd_.overallProgress(overall_, overallTotal_);
     frontEnd_.keepAlive();
+    return true;
 }
 
-bool GenerationRun::AVANCA() {
+bool GenerationRun::advance() {
     ++pbPosition_;
     if ((pbPosition_ & 0xFF) == 0) {
         updateFileProgress(true);
@@ -344,10 +449,10 @@ void GenerationRun::updateFileProgress(bool visible) {
     if (ilst_ >= 0) frontEnd_.fileProgress(ilst_, pbPosition_, pbTotal_, visible);
 }
 
-void GenerationRun::AGUARDE(const QString& text) {
+void GenerationRun::showWait(const QString& text) {
     frontEnd_.showWait(QStringLiteral("Aguarde..."), text);
 }
 
-void GenerationRun::FECHA_AGUARDE() { frontEnd_.hideWait(); }
+void GenerationRun::hideWait() { frontEnd_.hideWait(); }
 
 }  // namespace kumba

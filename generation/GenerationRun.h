@@ -1,27 +1,26 @@
 #pragma once
 
-// A generation run: the run context every generator reads, the per-file operations every
-// generator follows (CRIAR_ARQ, SQL, LOG, Fecha_arq), the status list, the progress, the
-// cancel flag, the gates and fix-ups before the files, and the end of the run. It talks
-// to its window (or the terminal) only through RunFrontEnd.
+// A generation run: the inputs checked, the run context computed, the gates and fix-ups
+// before the files, every file generator of the order table through one lifecycle, and
+// the end of the run. It talks to its window (or the terminal) only through RunFrontEnd.
 //
-// A generator's life: CRIAR_ARQ(Tipo_Arq, "X.xml"); a SicapRecordSet for "X.xml"; one or
-// more SQL calls; a loop over CdsGeral that appends one record per row (values shaped by
-// FORMATA_CAMPO), calls LOG for each problem and AVANCA after each row (returning at once
-// when it gives false: the run was cancelled); then Fecha_arq with the record count.
+// The lifecycle of every file lives here, once: CRIAR_ARQ opens the status row, the
+// generator fills a SicapFile (its record set streamed to a temporary file), Fecha_arq
+// writes the file under its final name and completes the row; a cancel or an error
+// abandons the file (nothing of it is left that looks whole).
 
 #include <QDate>
 #include <QString>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "generation/ErrorLog.h"
 #include "generation/GeneralQuery.h"
 #include "generation/Generators.h"
+#include "generation/RunContext.h"
 #include "generation/RunFrontEnd.h"
 #include "generation/SicapRecordSet.h"
 
@@ -54,6 +53,7 @@ struct GenerationResult {
         BadEntity,
         NoFolder,
         MissingFolder,
+        UnwritableFolder,
         Gate
     };
 
@@ -62,6 +62,8 @@ struct GenerationResult {
     int gate = 0;  // the gate (1 to 11) that stopped the run
     bool erroGeral = false;
     QString erroTipoGeral;
+    // The error log could not be saved (the message); the files themselves were written.
+    QString logProblem;
 };
 
 class GenerationRun {
@@ -90,56 +92,35 @@ class GenerationRun {
     void setGenerators(std::vector<GeneratorStep> generators) {
         generators_ = std::move(generators);
     }
+    // Sees every generator the run calls, as it starts (true) and as it ends (false, also
+    // after an error): what a benchmark times.
+    using StepObserver = std::function<void(const FileGenerator& generator, bool starting)>;
+    void setStepObserver(StepObserver observer) { stepObserver_ = std::move(observer); }
     // Debug mode: every written SICAP record set is also saved in this folder, in the
     // data-packet form, under the file's name. Empty: off.
     void setDebugFolder(const QString& folder) { debugFolder_ = folder; }
     const QString& debugFolder() const { return debugFolder_; }
 
-    // --- Run context ---------------------------------------------------------------------
-    QString Bim;       // "00" to "08"
-    QString Ano;       // fiscal year, CADCLI.MEXER
-    QString Entidade;  // chosen entity number, without leading zeros
-    QString Caminho;   // output folder, then with the run's subfolder appended
-    QString Pasta;     // the run's subfolder
-    QString Tipo_Arq;  // file type text of the status list
-    QString Arquivo;   // file being generated
-    QString Mes1;
-    QString Mes2;
-    QString dtini;  // "dd/mm/yyyy"
-    QString dtfim;
-    bool Erro = false;       // the current file has logged a problem
-    QString ErroTipo;        // class of the current file's last problem, "I" or "E"
-    bool ErroGeral = false;  // the run has logged a problem
-    QString ErroTipoGeral;   // "E" as soon as one blocking problem was logged, else "I"
+    // The run context, as the run computed it (read-only for the generators).
+    const RunContext& context() const { return context_; }
+    // The context to set by hand, for calling one generator outside a run (tests,
+    // benchmarks); a run computes its own.
+    RunContext& mutableContext() { return context_; }
+    // Makes one file through the frame: its status row, the generator, the atomic write.
+    void generate(const FileGenerator& generator);
 
-    std::atomic_bool CANCELA_GERACAO{false};
-    bool FILTRA_ENTIDADE = true;  // every reference but "08"
-    QString CODIGO_ORGAO_RECEITA;
-    QString CODIGO_UNIDADE_RECEITA;
-
-    // --- Per-file operations ---------------------------------------------------------------
-    // Opens the status entry of file `arq` (deleting an earlier file of that name).
-    void CRIAR_ARQ(const QString& Tipo, const QString& arq);
-    // Runs query T into CdsGeral; FILTER keeps only the chosen entity's rows (the query
-    // must return EMPRESA). Returns CdsGeral, positioned on its first row.
-    GeneralQuery& SQL(const QByteArray& T, bool FILTER);
-    GeneralQuery& CdsGeral() { return cdsGeral_; }
-    // Records one problem of the current file: TipoErro "I" (Indicativo) or "E" (Impeditivo).
-    void LOG(const QString& TipoErro, const QString& Problema, const QString& correcao);
-    // Writes file `arquivo` from Cds and completes its status entry; size is the number of
-    // records the generator wrote.
-    void Fecha_arq(const QString& Tipo, const QString& arquivo, qint64 size, SicapRecordSet& Cds);
-    // After each row: advances the file's progress, lets the front end breathe. False when
-    // the run was cancelled: the generator returns at once, without Fecha_arq.
-    bool AVANCA();
-
-    // The wait window, around a slow step of a generator.
-    void AGUARDE(const QString& text);
-    void FECHA_AGUARDE();
+    bool cancelled() const { return CANCELA_GERACAO; }
+    const std::atomic_bool& cancelFlag() const { return CANCELA_GERACAO; }
+    // The flag itself, for a signal handler (which may do nothing but set it).
+    std::atomic_bool& cancelFlag() { return CANCELA_GERACAO; }
+    // What the run logged: a problem of any class, and "E" as soon as one was blocking.
+    bool erroGeral() const { return ErroGeral; }
+    const QString& erroTipoGeral() const { return ErroTipoGeral; }
 
     // --- Fix-ups around the run -----------------------------------------------------------
     // The account-code repair, first step of the protected part of the run. The entity's
-    // diary lock is lifted during the repair and always put back.
+    // diary lock is lifted during the repair and put back in the same transaction, so a
+    // failure, a cancel or a kill leaves the database as it was.
     void ACERTA_ERRO();
     // Locks the entity's diary up to DATA; the lock never moves back.
     void TRAVA_DIARIO(const QDate& DATA);
@@ -148,30 +129,50 @@ class GenerationRun {
     bool verificaReceitas(const QString& first, const QString& last);
     bool verificaDespesas(const QString& first, const QString& last);
 
-    // --- Data one generator leaves for later ones in the same run ------------------------
-    // One object per type, made on first use; every run starts without any.
-    template <typename T>
-    T& runData() {
-        std::shared_ptr<void>& slot = runData_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
-    }
-    template <typename T>
-    void resetRunData() {
-        runData_.erase(std::type_index(typeid(T)));
-    }
-
     DatabaseSession& DM() { return session_; }
     ErrorLog& log() { return log_; }
     RunFrontEnd& frontEnd() { return frontEnd_; }
+    RunShared& shared() { return shared_; }
     const std::vector<StatusRow>& statusList() const { return status_; }
     int overallPosition() const { return overall_; }
     int overallTotal() const { return overallTotal_; }
 
   private:
+    friend class SicapFile;
+
+    // --- Per-file operations (the frame's, around every generator) -------------------------
+    // Opens the status entry of file `arq` (deleting an earlier file of that name).
+    void CRIAR_ARQ(const QString& Tipo, const QString& arq);
+    // Runs query T into CdsGeral; FILTER keeps only the chosen entity's rows.
+    GeneralQuery& SQL(const QByteArray& T, bool FILTER);
+    // Records one problem of the current file: TipoErro "I" or "E".
+    void LOG(const QString& TipoErro, const QString& Problema, const QString& correcao);
+    // Writes the file from Cds and completes its status entry; size is the number of
+    // records the generator made. False when the run was cancelled; a file that could not
+    // be written throws FileWriteError.
+    bool Fecha_arq(const QString& Tipo, const QString& arquivo, qint64 size, SicapRecordSet& Cds);
+    // After each row: the file's progress; false once the run is cancelled.
+    bool advance();
+    void showWait(const QString& text);
+    void hideWait();
+    // The rows of a one-statement generator, one record each.
+    void fillFromRows(const FileGenerator& generator, SicapFile& file);
+
     GenerationResult refuse(GenerationResult::Refusal refusal, const QString& text);
     // Runs the gates in their order; false when one stopped the run (gate_ tells which).
     bool runGates();
+    // The gates, one function each, in their order; false: the gate stopped the run.
+    bool checkPlanRevision();
+    bool repairLevelCodes();
+    bool checkRevenueOrganUnit();
+    bool checkAuxiliaryRevenueFile();
+    bool warnPaymentsWithoutApportionment();
+    bool warnDiaryDisagreement();
+    bool checkResourceLinks();
+    bool checkTrialBalanceComputed();
+    bool checkYearClosed();
+    bool checkYearClosedForEveryEntity();
+    bool checkRevenueBreakdown();
     bool gateFailed(int gate, const RunMessage& message);
     void showMessage(const QString& title, const QString& text, MessageIcon icon,
                      bool stopsRun = false);
@@ -186,6 +187,16 @@ class GenerationRun {
     RunFrontEnd& frontEnd_;
     std::vector<GeneratorStep> generators_;
     QString debugFolder_;
+    StepObserver stepObserver_;
+
+    RunContext context_;
+    RunShared shared_;
+    bool Erro = false;       // the current file has logged a problem
+    QString ErroTipo;        // class of the current file's last problem, "I" or "E"
+    bool ErroGeral = false;  // the run has logged a problem
+    QString ErroTipoGeral;   // "E" as soon as one blocking problem was logged, else "I"
+    QString Arquivo;         // the file being generated, as the log names it
+    std::atomic_bool CANCELA_GERACAO{false};
 
     GeneralQuery cdsGeral_;
     std::vector<StatusRow> status_;
@@ -195,7 +206,7 @@ class GenerationRun {
     int overall_ = 0;
     int overallTotal_ = 0;
     int gate_ = 0;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> runData_;
+    QString logProblem_;
 };
 
 }  // namespace kumba

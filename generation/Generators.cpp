@@ -6,6 +6,9 @@
 #include "files/accounting/Receita.h"
 #include "files/execution/Empenhos.h"
 #include "files/execution/InfoRemessa.h"
+#include "files/planning/LeisOrcamentarias.h"
+#include "files/planning/MetasFiscais.h"
+#include "files/planning/PlanoOrcamento.h"
 #include "files/registry/ClassificacaoProgramatica.h"
 #include "files/registry/ContaReceita.h"
 #include "files/registry/OrgaosUnidades.h"
@@ -28,20 +31,55 @@ namespace kumba {
 // BalanceteDespesa, BalanceteVerificacao, BalanceteReceita, ContaDisponibilidade,
 // BemAtivoImobilizado, Empenhos, Liquidacao, Pagamento. Last, every reference: InfoRemessa.
 const std::vector<GeneratorStep>& generatorTable() {
+    // A line still commented out is a file whose generator is not written yet.
     static const std::vector<GeneratorStep> table{
-        {"Orgao", Orgao, kTodas, Fase::Cadastro},
-        {"Unidade", Unidade, kTodas, Fase::Cadastro},
-        {"Funcao", Funcao, kTodas, Fase::Cadastro},
-        {"SubFuncao", SubFuncao, kTodas, Fase::Cadastro},
-        {"Programa", Programa, kTodas, Fase::Cadastro},
-        {"ProjAtiv", ProjAtiv, kTodas, Fase::Cadastro},
-        {"ContaReceita", ContaReceita, kTodas, Fase::Cadastro},
-        {"BalanceteVerificacao", BalanceteVerificacao, kMenos00, Fase::Periodo},
-        {"Receita", Receita, kBimestres, Fase::Periodo},
-        {"Empenhos", Empenhos, kMenos00, Fase::Periodo},
-        {"InfoRemessa", InfoRemessa, kTodas, Fase::Periodo},
+        // Registry phase.
+        {Orgao(), kTodas, Fase::Cadastro},
+        {Unidade(), kTodas, Fase::Cadastro},
+        {Funcao(), kTodas, Fase::Cadastro},
+        {SubFuncao(), kTodas, Fase::Cadastro},
+        {Programa(), kTodas, Fase::Cadastro},
+        {ProjAtiv(), kTodas, Fase::Cadastro},
+        // {RecursoVinculado(), kTodas, Fase::Cadastro},
+        // {RubricaDespesa(), kTodas, Fase::Cadastro},
+        {ContaReceita(), kTodas, Fase::Cadastro},
+        {LeisOrcamentarias(), kRef00, Fase::Cadastro},
+        {PPA(), kRef00, Fase::Cadastro},
+        {LOAReceita(), kRef00, Fase::Cadastro},
+        {LOADespesa(), kRef00, Fase::Cadastro},
+        {MetasFiscaisAnexoI(), kRef00, Fase::Cadastro},
+        // {Credor(), kMenos00, Fase::Cadastro},
+
+        // Period phase.
+        // {MovimentoContabil(), kBimestres | kRef07, Fase::Periodo},
+        // {RecDespExtraOrcamentarias(), kBimestres, Fase::Periodo},
+        // {Transferencias(), kBimestres, Fase::Periodo},
+        {AlteracoesLeis(), kMenos00, Fase::Periodo},
+        {DecretoAlteracaoOrcamentaria(), kMenos00, Fase::Periodo},
+        // {BalanceteDespesa(), kMenos00, Fase::Periodo},
+        {BalanceteVerificacao(), kMenos00, Fase::Periodo},
+        // {BalanceteReceita(), kMenos00, Fase::Periodo},
+        // The remittances take the cash accounts and the fixed assets here.
+        // {ContaDisponibilidade(), kRemessas, Fase::Periodo},
+        // {BemAtivoImobilizado(), kRemessas, Fase::Periodo},
+        {Receita(), kBimestres, Fase::Periodo},
+        {Empenhos(), kMenos00, Fase::Periodo},
+        // {Liquidacao(), kMenos00, Fase::Periodo},
+        // {ComprovanteLiquidacao(), kBimestres, Fase::Periodo},
+        // {Pagamento(), kMenos00, Fase::Periodo},
+        // {DepositoPagamento(), kBimestres, Fase::Periodo},
+        // {PagamentoFinanceiro(), kBimestres, Fase::Periodo},
+        // The bimesters take the cash accounts last.
+        // {ContaDisponibilidade(), kBimestres, Fase::Periodo},
+        {InfoRemessa(), kTodas, Fase::Periodo},
     };
     return table;
+}
+
+const FileGenerator* findGenerator(QByteArrayView operation) {
+    for (const GeneratorStep& step : generatorTable())
+        if (operation == step.generator.operation) return &step.generator;
+    return nullptr;
 }
 
 bool runsFor(const GeneratorStep& step, const QString& bim) {

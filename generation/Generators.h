@@ -1,18 +1,64 @@
 #pragma once
 
-// The file generators a run calls, in the order the court's remittances expect. The
-// order table lives in Generators.cpp: a generator is one function in files/...; adding
-// one is one source there and one line in the table.
+// The file generators a run calls, in the order the court's remittances expect.
+//
+// A generator is one FileGenerator: the court's name of its operation, its file (whose
+// layout shapes every field), and either what to read and how to fill a record from a
+// row (one record per row of one statement), or a hook that makes the whole file
+// (generators that sum, sort or read several statements). The frame owns everything
+// else: the status row, the record set, the cancel checks, the progress, the atomic
+// write, completing or abandoning the file.
+//
+// The order table (Generators.cpp) says which references each generator runs for and
+// in which order. Adding a file: its layout in records/SicapLayouts.cpp, one source that
+// defines its FileGenerator, one line in the order table.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <vector>
 
+#include "generation/GeneralQuery.h"
+#include "generation/RunContext.h"
+#include "generation/SicapRecordSet.h"
+
 namespace kumba {
 
-class GenerationRun;
+class SicapFile;
 
-using Generator = std::function<void(GenerationRun&)>;
+// Which rows of a one-statement generator's query the run keeps.
+enum class EntityFilter {
+    Run,       // FILTRA_ENTIDADE: the chosen entity's, but for "08" (every entity's)
+    Registry,  // as Run, but "00" always speaks of the chosen entity alone
+    Always,    // the chosen entity's, whatever the reference
+    Never,     // every row (the statement itself names the entity where it must)
+};
+
+struct FileGenerator {
+    const char* operation;  // the court's name of the operation ("Empenhos")
+    QString fileName;       // the file and its layout ("Empenho.xml")
+    // The file's name in the status list and the log when it is written another way
+    // ("BalanceteVerificacao.XML"); empty: the file name.
+    QString statusName;
+
+    // One record per row: the statement, its entity filter, and how a row fills a record
+    // (bimestre and exercicio already set; idUnidadeGestora from the row's CODUNDGESTORA
+    // when the layout has the field and the row the column).
+    std::function<QByteArray(const RunContext&)> statement;
+    EntityFilter filter = EntityFilter::Run;
+    std::function<void(const GeneralQuery& row, SicapRecord& record, SicapFile& file)> fill;
+
+    // Or the whole file: the hook reads, appends and posts itself, checking advance().
+    std::function<void(SicapFile& file)> produce;
+
+    // Records kept in memory until the file is closed (the generator revisits them).
+    SicapRecordSet::Mode mode = SicapRecordSet::Mode::Streamed;
+    // The layout, when the file's name does not name one of the table's (a file written
+    // under another name); null: the layout of fileName.
+    const SicapLayout* layout = nullptr;
+
+    const QString& statusText() const { return statusName.isEmpty() ? fileName : statusName; }
+};
 
 // A set of references: bit n stands for reference "0n".
 using References = unsigned;
@@ -30,14 +76,16 @@ constexpr References kMenos00 = kBimestres | kRemessas;
 enum class Fase { Cadastro, Periodo };
 
 struct GeneratorStep {
-    const char* name;  // the operation's name, as the court's layout calls the file family
-    Generator generate;
+    FileGenerator generator;
     References references;
     Fase fase;
+    const char* name() const { return generator.operation; }
 };
 
 // The order table.
 const std::vector<GeneratorStep>& generatorTable();
+// The generator of an operation ("Empenhos"); null when there is none.
+const FileGenerator* findGenerator(QByteArrayView operation);
 // True when the step runs for the reference code ("00" to "08").
 bool runsFor(const GeneratorStep& step, const QString& bim);
 

@@ -183,9 +183,9 @@ void ReportDocument::fillDocument(QTextDocument& document) const {
     }
 }
 
-QString ReportDocument::writePdf(const QString& path) const {
+Result ReportDocument::writePdf(const QString& path) const {
     if (QFileInfo::exists(path) && !QFile::remove(path))
-        return "Não foi possível substituir o arquivo " + path + ".";
+        return Result::failure("Não foi possível substituir o arquivo " + path + ".");
     QPdfWriter writer(path);
     writer.setTitle(title_);
     writer.setCreator(QStringLiteral("TCE-TO"));
@@ -198,8 +198,9 @@ QString ReportDocument::writePdf(const QString& path) const {
     const QSizeF points = writer.pageLayout().paintRectPoints().size();
     document.setPageSize(QSizeF(points.width() * 96.0 / 72.0, points.height() * 96.0 / 72.0));
     document.print(&writer);
-    if (!QFileInfo::exists(path)) return "Não foi possível gravar o arquivo " + path + ".";
-    return {};
+    if (!QFileInfo::exists(path))
+        return Result::failure("Não foi possível gravar o arquivo " + path + ".");
+    return Result::success();
 }
 
 }  // namespace kumba

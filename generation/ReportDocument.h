@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <vector>
 
+#include "app/Result.h"
+
 class QTextDocument;
 
 namespace kumba {
@@ -62,8 +64,7 @@ class ReportDocument {
     // before" on the next block. Needs a QGuiApplication.
     void fillDocument(QTextDocument& document) const;
     // Writes the report as a PDF on A4 with 6.35 mm margins. Needs a QGuiApplication.
-    // Returns an empty text on success, else the message for the user.
-    QString writePdf(const QString& path) const;
+    Result writePdf(const QString& path) const;
 
   private:
     QString title_;

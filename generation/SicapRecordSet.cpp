@@ -39,7 +39,8 @@ SicapRecord& SicapRecordSet::append() {
 
 bool SicapRecordSet::ensureOpen() {
     if (writer_) return !writerFailed_;
-    writer_ = std::make_unique<SicapXmlWriter>(run_->Caminho, fileName_, &run_->CANCELA_GERACAO);
+    writer_ =
+        std::make_unique<SicapXmlWriter>(run_->context().Caminho, fileName_, &run_->cancelFlag());
     writerFailed_ = !writer_->open();
     return !writerFailed_;
 }

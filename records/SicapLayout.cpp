@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
@@ -15,27 +16,44 @@ int SicapLayout::fieldIndex(QByteArrayView name) const {
     return -1;
 }
 
-SicapRecord::SicapRecord(const SicapLayout& layout)
-    : layout_(&layout), values_(layout.fields.size()) {}
-
-namespace {
-
-int requireField(const SicapLayout& layout, QByteArrayView name) {
-    const int index = layout.fieldIndex(name);
+int SicapLayout::requireField(QByteArrayView name) const {
+    const int index = fieldIndex(name);
     if (index < 0)
         throw std::out_of_range("o campo " + name.toByteArray().toStdString() +
-                                " não existe no layout de " + layout.fileName.toStdString());
+                                " não existe no layout de " + fileName.toStdString());
     return index;
 }
 
-}  // namespace
+QString SicapLayout::elementName() const {
+    QString element = fileName;
+    element.remove(QStringLiteral(".xml"));
+    element.remove(QStringLiteral(".XML"));
+    return element;
+}
 
-void SicapRecord::set(QByteArrayView fieldName, QByteArray value) {
-    set(requireField(*layout_, fieldName), std::move(value));
+QByteArray SicapLayout::shape(int field, QByteArrayView value) const {
+    const SicapField& f = fields[static_cast<std::size_t>(field)];
+    return f.format == 0 ? value.toByteArray() : FORMATA_CAMPO(f.format, value, f.width);
+}
+
+SicapRecord::SicapRecord(const SicapLayout& layout)
+    : layout_(&layout), values_(layout.fields.size()) {}
+
+void SicapRecord::set(int field, QByteArrayView value) {
+    const SicapField& f = layout_->fields[static_cast<std::size_t>(field)];
+    QByteArray& stored = values_[static_cast<std::size_t>(field)];
+    const bool aliased =
+        value.data() >= stored.constData() && value.data() < stored.constData() + stored.size();
+    if (f.format == 0)
+        stored = value.toByteArray();
+    else if (aliased)  // shaped from its own value
+        stored = FORMATA_CAMPO(f.format, value.toByteArray(), f.width);
+    else
+        FORMATA_CAMPO(f.format, value, f.width, stored);  // reuses the field's buffer
 }
 
 const QByteArray& SicapRecord::value(QByteArrayView fieldName) const {
-    return value(requireField(*layout_, fieldName));
+    return value(layout_->requireField(fieldName));
 }
 
 void SicapRecord::clear() {
@@ -56,11 +74,7 @@ constexpr int kMaxListedProblems = 100;
 class FileChecker {
   public:
     FileChecker(QFile& file, const SicapLayout& layout) : file_(file), layout_(layout) {
-        QString element = layout.fileName;
-        element.remove(QStringLiteral(".xml"));
-        element.remove(QStringLiteral(".XML"));
-        element_ = toWindows1252(element);
-        isEmpenho_ = element == u"Empenho";
+        element_ = toWindows1252(layout.elementName());
         for (const SicapField& field : layout.fields) {
             const QByteArray& label = field.label.isEmpty() ? field.name : field.label;
             labels_.push_back(label);
@@ -149,7 +163,7 @@ class FileChecker {
             const QByteArray& end = endTags_[i];
             if (!line_.startsWith(start) || !line_.endsWith(end) ||
                 line_.size() < start.size() + end.size()) {
-                if (isEmpenho_ && label == "dataContrato") {  // left out when empty
+                if (field.omitWhenEmpty) {  // left out when empty
                     pending_ = true;
                     continue;
                 }
@@ -235,7 +249,6 @@ class FileChecker {
     QFile& file_;
     const SicapLayout& layout_;
     QByteArray element_;
-    bool isEmpenho_ = false;
     std::vector<QByteArray> labels_;
     std::vector<QByteArray> startTags_;  // "<label>"
     std::vector<QByteArray> endTags_;    // "</label>"

@@ -89,7 +89,8 @@ CREATE TABLE TABPROGRAMA (
 
 CREATE TABLE TABPROJATIV (
     PROJATIV     VARCHAR(4) NOT NULL,
-    NOME         VARCHAR(100)
+    NOME         VARCHAR(100),
+    UNIDADE      VARCHAR(10)
 );
 CREATE INDEX TABPROJATIV_PROJATIV ON TABPROJATIV (PROJATIV);
 
@@ -102,12 +103,20 @@ CREATE TABLE DESORC (
     FUNCAO       VARCHAR(2),
     SUBFUNCAO    VARCHAR(3),
     PROGRAMA     VARCHAR(4),
-    PROJATIV     VARCHAR(4)
+    PROJATIV     VARCHAR(4),
+    CATEC        VARCHAR(20),
+    VINGRUPO     VARCHAR(3),
+    VINCODIGO    VARCHAR(3),
+    DOTAC        NUMERIC(18,2)
 );
 
 CREATE TABLE PPA_CADASTRO (
     CODLEI       INTEGER NOT NULL PRIMARY KEY,
-    DTINIALT     DATE
+    DTINIALT     DATE,
+    MODULO       VARCHAR(3),
+    LEI          VARCHAR(20),
+    DTLEI        DATE,
+    DTPUBL       DATE
 );
 
 CREATE TABLE PPA_PROGRAMA (
@@ -126,7 +135,15 @@ CREATE TABLE PPA_ACOES (
     UNIDADE      VARCHAR(2),
     FUNCAO       VARCHAR(2),
     SUBFUNCAO    VARCHAR(3),
-    PROJATIV     VARCHAR(4)
+    PROJATIV     VARCHAR(4),
+    META1        NUMERIC(15,2),
+    META2        NUMERIC(15,2),
+    META3        NUMERIC(15,2),
+    META4        NUMERIC(15,2),
+    ANO1         NUMERIC(15,2),
+    ANO2         NUMERIC(15,2),
+    ANO3         NUMERIC(15,2),
+    ANO4         NUMERIC(15,2)
 );
 
 -- Expense budget lines, commitments and what a commitment refers to ---------------------
@@ -145,7 +162,13 @@ CREATE TABLE DESDIS (
     VINGRUPO     VARCHAR(3),
     VINCODIGO    VARCHAR(3),
     DOTAC        NUMERIC(18,2),
-    EXTRA        VARCHAR(1)
+    EXTRA        VARCHAR(1),
+    CATEGORIA    VARCHAR(1),
+    GRUPO        VARCHAR(1),
+    MODALIDADE   VARCHAR(2),
+    ELEMENTO     VARCHAR(2),
+    DESDOBRO     VARCHAR(2),
+    CREDITO      VARCHAR(2)
 );
 CREATE INDEX DESDIS_EMPRESA ON DESDIS (EMPRESA);
 
@@ -239,7 +262,12 @@ CREATE TABLE RATEIO_PAGAMENTO (
 CREATE INDEX RATEIO_PAGAMENTO_ORDPG ON RATEIO_PAGAMENTO (ORDPG);
 
 CREATE TABLE DESALD (
-    FICHA        INTEGER
+    FICHA        INTEGER,
+    DECRETO      VARCHAR(10),
+    DTLAN        DATE,
+    NLANC        INTEGER,
+    IE           INTEGER,
+    VALOR        NUMERIC(18,2)
 );
 CREATE INDEX DESALD_FICHA ON DESALD (FICHA);
 
@@ -261,7 +289,9 @@ CREATE TABLE RECDIS (
     FICHA        INTEGER NOT NULL PRIMARY KEY,
     CODRE        VARCHAR(25),
     EMPRESA      INTEGER,
-    EXTRA        VARCHAR(1)
+    EXTRA        VARCHAR(1),
+    VINGRUPO     VARCHAR(3),
+    VINCODIGO    VARCHAR(3)
 );
 CREATE INDEX RECDIS_CODRE ON RECDIS (CODRE);
 CREATE INDEX RECDIS_EMPRESA ON RECDIS (EMPRESA);
@@ -308,6 +338,46 @@ CREATE TABLE RECORC_DEDUCOES (
 -- Tables read by LeisOrcamentarias, AlteracoesLeis, DecretoAlteracaoOrcamentaria, PPA,
 -- LOAReceita and LOADespesa.
 -- ---------------------------------------------------------------------------------------
+
+-- The annual budget law (one row).
+CREATE TABLE PARAMORC (
+    LEI          VARCHAR(20),
+    DTLEI        DATE,
+    DTPUBLICACAO DATE,
+    PERCE        NUMERIC(5,2)
+);
+
+-- Budget-change decrees and the law each one rests on.
+CREATE TABLE CADDECRETO (
+    DECRETO      VARCHAR(10) NOT NULL PRIMARY KEY,
+    LEI          VARCHAR(20),
+    DTLEI        DATE,
+    DATAPUB      DATE,
+    DTLAN        DATE
+);
+
+-- Changes of the plan's actions made by a plan-changing law.
+CREATE TABLE PPA_ACAOALT (
+    CODACAO      INTEGER NOT NULL,
+    CODLEI       INTEGER NOT NULL,
+    META1        NUMERIC(15,2),
+    META2        NUMERIC(15,2),
+    META3        NUMERIC(15,2),
+    META4        NUMERIC(15,2),
+    ANO1         NUMERIC(15,2),
+    ANO2         NUMERIC(15,2),
+    ANO3         NUMERIC(15,2),
+    ANO4         NUMERIC(15,2),
+    PRIMARY KEY (CODACAO, CODLEI)
+);
+
+-- The revenue forecast of the annual budget, by account and entity.
+CREATE TABLE RECORC (
+    CODRE        VARCHAR(25) NOT NULL,
+    EMPRESA      INTEGER NOT NULL,
+    TOTOR        NUMERIC(15,2),
+    PRIMARY KEY (CODRE, EMPRESA)
+);
 
 -- ---------------------------------------------------------------------------------------
 -- Parameter tables the maintenance windows keep: resource-link catalogue, groups and
@@ -357,7 +427,6 @@ BEGIN NEW.VINCULO_TCE = NEW.GRUPO || NEW.SUBGRUPO || NEW.DESDOBRO; IF (NEW.ANO I
 
 -- The suite's names of its links, and the links that revenue sheets and bank accounts use.
 ALTER TABLE VINCODIGO ADD VINCODIGONOME VARCHAR(40), ADD CLASSE VARCHAR(1);
-ALTER TABLE RECDIS ADD VINGRUPO VARCHAR(3), ADD VINCODIGO VARCHAR(3);
 ALTER TABLE DESCON ADD VINGRUPO VARCHAR(3), ADD VINCODIGO VARCHAR(3);
 
 -- The court chart's detail, origin and function texts the account search shows.

@@ -303,4 +303,11 @@ QByteArray FORMATA_CAMPO(char code, QByteArrayView value, int width) {
     return result;
 }
 
+QByteArray documentoCredor(QByteArrayView kind, QByteArrayView number) {
+    const QByteArrayView k = kind.trimmed();
+    if (k == "01") return FORMATA_CAMPO('I', number, 14);
+    if (k == "02") return FORMATA_CAMPO('I', number, 11);
+    return {};
+}
+
 }  // namespace kumba

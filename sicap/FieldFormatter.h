@@ -20,4 +20,9 @@ QByteArray FORMATA_CAMPO(char code, QByteArrayView value, int width);
 // a record's fields (SicapRecord::valueRef) allocates nothing once the buffers have grown.
 void FORMATA_CAMPO(char code, QByteArrayView value, int width, QByteArray& result);
 
+// The creditor's document as the court wants it, by the kind of creditor (the suite's
+// CODTIP): a company ("01") by its CNPJ, 14 digits; a person ("02") by the CPF, 11 digits;
+// anyone else by nothing.
+QByteArray documentoCredor(QByteArrayView kind, QByteArrayView number);
+
 }  // namespace kumba

@@ -17,14 +17,6 @@ constexpr qsizetype kBufferSize = 64 * 1024;
 constexpr char kHeader[] = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Sicap>\r\n";
 constexpr char kFooter[] = "</Sicap>\r\n";
 
-// The realised-revenue file leaves out the rows whose twelve monthly amounts are all
-// "0.00": the court does not want revenue accounts that collected nothing.
-constexpr const char* kMonthFields[] = {
-    "realizadaJaneiro",  "realizadaFevereiro", "realizadaMarco",    "realizadaAbril",
-    "realizadaMaio",     "realizadaJunho",     "realizadaJulho",    "realizadaAgosto",
-    "realizadaSetembro", "realizadaOutubro",   "realizadaNovembro", "realizadaDezembro",
-};
-
 QString withSeparator(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(u'/') && !folder.endsWith(u'\\')) folder += u'/';
     return folder;
@@ -127,14 +119,15 @@ void SicapXmlWriter::put(const char* data, qsizetype size) {
 
 namespace {
 
-// True when the value holds "&", "<" or ">". Written without an early exit so the
-// compiler can test many bytes at once: almost no value has one.
+// True when the value holds "&", "<", ">" or a control character. Written without an
+// early exit so the compiler can test many bytes at once: almost no value has one.
 bool needsEscape(const QByteArray& value) {
     const auto* p = reinterpret_cast<const unsigned char*>(value.constData());
     const qsizetype n = value.size();
     unsigned found = 0;
     for (qsizetype i = 0; i < n; ++i)
-        found |= static_cast<unsigned>((p[i] | 2) == '>') | static_cast<unsigned>(p[i] == '&');
+        found |= static_cast<unsigned>((p[i] | 2) == '>') | static_cast<unsigned>(p[i] == '&') |
+                 static_cast<unsigned>(p[i] < 0x20) | static_cast<unsigned>(p[i] == 0x7F);
     return found != 0;
 }
 
@@ -168,7 +161,8 @@ void SicapXmlWriter::drain() {
 
 void SicapXmlWriter::putEscaped(const QByteArray& value) {
     // The values normally come through the formatter, which leaves none of these; a value
-    // that still holds one is escaped so that the file stays well-formed XML.
+    // that still holds one is escaped (or its control character replaced) so that the file
+    // stays well-formed XML.
     const char* p = value.constData();
     const char* const end = p + value.size();
     const char* run = p;
@@ -189,7 +183,14 @@ void SicapXmlWriter::putEscaped(const QByteArray& value) {
                 length = 4;
                 break;
             default:
-                continue;
+                // XML 1.0 forbids most control characters, and a field is one line: a
+                // control character that reached a value (a text typed with one) becomes
+                // a space, and the file counts it.
+                if (static_cast<unsigned char>(*p) >= 0x20 && *p != 0x7F) continue;
+                entity = " ";
+                length = 1;
+                ++replaced_;
+                break;
         }
         put(run, p - run);
         put(entity, length);
@@ -211,23 +212,20 @@ bool SicapXmlWriter::prepare(const SicapLayout& layout) {
     if (layout_ == &layout) return true;
     const std::size_t count = layout.fields.size();
     tags_.assign(count, {});
-    monthFields_.clear();
+    amountFields_.clear();
     for (std::size_t i = 0; i < count; ++i) {
         const SicapField& field = layout.fields[i];
         const QByteArray& label = field.label.isEmpty() ? field.name : field.label;
         tags_[i].open = "<" + label + ">";
         tags_[i].close = "</" + label + ">\r\n";
-        // An empty contract date is left out of the commitment file rather than written empty.
-        tags_[i].omitWhenEmpty = element_ == u"Empenho" && label == "dataContrato";
+        tags_[i].omitWhenEmpty = field.omitWhenEmpty;
     }
-    if (element_ == u"Receita") {
-        for (const char* name : kMonthFields) {
-            const int index = layout.fieldIndex(name);
-            if (index < 0)
-                return fail(QStringLiteral("o campo \"%1\" não faz parte do registro.")
-                                .arg(QLatin1StringView(name)));
-            monthFields_.push_back(index);
-        }
+    for (const QByteArray& name : layout.keepOnlyWithAmount) {
+        const int index = layout.fieldIndex(name);
+        if (index < 0)
+            return fail(QStringLiteral("o campo \"%1\" não faz parte do registro.")
+                            .arg(QString::fromLatin1(name)));
+        amountFields_.push_back(index);
     }
     layout_ = &layout;
     return true;
@@ -238,9 +236,9 @@ bool SicapXmlWriter::write(const SicapRecord& record) {
     if (stopIfCancelled()) return false;
     if (!prepare(record.layout())) return false;
 
-    if (!monthFields_.empty()) {
+    if (!amountFields_.empty()) {
         bool anyAmount = false;
-        for (int field : monthFields_)
+        for (int field : amountFields_)
             if (record.value(field) != "0.00") {
                 anyAmount = true;
                 break;
@@ -291,6 +289,7 @@ WriteResult SicapXmlWriter::finish() {
     result.status = state_;
     result.message = message_;
     result.records = written_;
+    result.replacedCharacters = replaced_;
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "records/SicapLayout.h"
@@ -21,10 +22,24 @@ class RecordSet;
 
 enum class WriteStatus { Written, Cancelled, Failed };
 
+// A SICAP file that could not be written (the writer's message, for the user), when a run
+// stops on it.
+class FileWriteError : public std::runtime_error {
+  public:
+    explicit FileWriteError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+  private:
+    QString message_;
+};
+
 struct WriteResult {
     WriteStatus status = WriteStatus::Failed;
     QString message;     // for Failed: the message shown to the user
     qint64 records = 0;  // records written
+    // Control characters replaced by spaces (XML 1.0 does not allow them in a value).
+    qint64 replacedCharacters = 0;
 };
 
 class SicapXmlWriter {
@@ -42,7 +57,8 @@ class SicapXmlWriter {
     // header lines. False when the run is cancelled (nothing is written) or the file
     // cannot be created.
     bool open();
-    // Writes one record; records the realised-revenue filter leaves out are skipped.
+    // Writes one record; a record whose layout keeps only records with an amount, and
+    // whose amounts are all "0.00", is skipped.
     // Opens the file when open() was not called. False once cancelled or failed.
     bool write(const SicapRecord& record);
     // Ends the file and gives it its final name. Cancelled or Failed when the write
@@ -53,9 +69,9 @@ class SicapXmlWriter {
 
   private:
     struct FieldTags {
-        QByteArray open;             // "<label>"
-        QByteArray close;            // "</label>\r\n"
-        bool omitWhenEmpty = false;  // Empenho's dataContrato
+        QByteArray open;   // "<label>"
+        QByteArray close;  // "</label>\r\n"
+        bool omitWhenEmpty = false;
     };
 
     bool fail(const QString& error);
@@ -77,6 +93,7 @@ class SicapXmlWriter {
     std::unique_ptr<QFile> file_;
     QByteArray buffer_;
     qint64 written_ = 0;
+    qint64 replaced_ = 0;
     WriteStatus state_ = WriteStatus::Written;
     QString message_;
     bool opened_ = false;
@@ -91,7 +108,7 @@ class SicapXmlWriter {
     // Tags of the layout last written, so each record costs no more than its values.
     const SicapLayout* layout_ = nullptr;
     std::vector<FieldTags> tags_;
-    std::vector<int> monthFields_;  // Receita's twelve realised amounts
+    std::vector<int> amountFields_;  // a record is written when one of these is not "0.00"
 };
 
 // Writes a whole record set at once. fileName is in-out: it returns without ".xml"/".XML"

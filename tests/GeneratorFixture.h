@@ -83,27 +83,27 @@ class GeneratorFixture : public ::testing::Test {
 
     // The run context as a run sets it for reference `bim` and entity `entidade`.
     void contexto(const QString& bim, const QString& entidade = "1") {
-        run->Bim = bim;
-        run->Ano = "2026";
-        run->Entidade = entidade;
+        run->mutableContext().Bim = bim;
+        run->mutableContext().Ano = "2026";
+        run->mutableContext().Entidade = entidade;
         const Periodo periodo = periodoDaReferencia(bim, "2026");
         if (periodo.set) {
-            run->Mes1 = periodo.Mes1;
-            run->Mes2 = periodo.Mes2;
-            run->dtini = periodo.dtini;
-            run->dtfim = periodo.dtfim;
+            run->mutableContext().Mes1 = periodo.Mes1;
+            run->mutableContext().Mes2 = periodo.Mes2;
+            run->mutableContext().dtini = periodo.dtini;
+            run->mutableContext().dtfim = periodo.dtfim;
         }
-        run->Caminho = home.path("saida" + bim) + "/";
-        QDir().mkpath(run->Caminho);
-        run->Tipo_Arq = tipoArquivoPeriodo(bim);
-        run->FILTRA_ENTIDADE = bim != "08";
-        run->CANCELA_GERACAO = false;
+        run->mutableContext().Caminho = home.path("saida" + bim) + "/";
+        QDir().mkpath(run->context().Caminho);
+        run->mutableContext().Tipo_Arq = tipoArquivoPeriodo(bim);
+        run->mutableContext().FILTRA_ENTIDADE = bim != "08";
+        run->cancelFlag() = false;
         log.empty();
     }
 
     // The records of a written file, after checking it against its layout.
     std::vector<Registro> registros(const QString& arquivo) {
-        const QString path = run->Caminho + arquivo;
+        const QString path = run->context().Caminho + arquivo;
         const SicapLayout* layout = sicapLayout(arquivo);
         EXPECT_NE(layout, nullptr) << arquivo.toStdString();
         if (layout == nullptr) return {};

@@ -1,5 +1,7 @@
 #include "tests/TestSupport.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -10,6 +12,22 @@
 #include "app/SuiteDatabase.h"
 
 namespace kumba::test {
+
+namespace {
+
+// The embedded engine keeps its lock files in /tmp/firebird, which belongs to whoever
+// made it first (often root, through the server). The tests' databases are their own,
+// so a user other than root keeps the locks in a folder of its own.
+const bool kOwnLockFolder = [] {
+    if (getuid() != 0 && qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+        const QString folder = QDir::tempPath() + "/kumba-firebird-" + QString::number(getuid());
+        QDir().mkpath(folder);
+        qputenv("FIREBIRD_LOCK", folder.toLocal8Bit());
+    }
+    return true;
+}();
+
+}  // namespace
 
 TempFolder::TempFolder() {
     dir_.setAutoRemove(qEnvironmentVariableIsEmpty("KUMBA_KEEP_TEST_FILES"));

@@ -95,9 +95,9 @@ class TrialBalance : public GeneratorFixture {
 
     std::vector<Registro> gerar(const QString& bim, const QString& entidade = "1") {
         contexto(bim, entidade);
-        run->CODIGO_ORGAO_RECEITA = entidade;
-        run->CODIGO_UNIDADE_RECEITA = "0201";
-        BalanceteVerificacao(*run);
+        run->mutableContext().CODIGO_ORGAO_RECEITA = entidade;
+        run->mutableContext().CODIGO_UNIDADE_RECEITA = "0201";
+        run->generate(BalanceteVerificacao());
         return registros("BalanceteVerificacao.xml");
     }
 
@@ -221,10 +221,12 @@ TEST_F(TrialBalance, WaitWindowAroundTheWorkAndNoFileWhenCancelled) {
     EXPECT_EQ(ui.waitShown, 1);
     EXPECT_EQ(ui.waitHidden, 1);
     contexto("04");
-    run->CANCELA_GERACAO = true;
-    BalanceteVerificacao(*run);
-    EXPECT_EQ(ui.waitHidden, 2);
-    EXPECT_FALSE(QFile::exists(run->Caminho + "BalanceteVerificacao.xml"));
+    run->cancelFlag() = true;
+    run->generate(BalanceteVerificacao());
+    // A cancelled run does not start the file: no wait window either.
+    EXPECT_EQ(ui.waitShown, 1);
+    EXPECT_EQ(ui.waitHidden, 1);
+    EXPECT_FALSE(QFile::exists(run->context().Caminho + "BalanceteVerificacao.xml"));
     EXPECT_EQ(ui.rows.size(), 1u);  // the cancelled file opened no entry
 }
 

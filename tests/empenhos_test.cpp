@@ -117,7 +117,7 @@ class Commitments : public GeneratorFixture {
 
     std::vector<Registro> gerar(const QString& bim, const QString& entidade = "1") {
         contexto(bim, entidade);
-        Empenhos(*run);
+        run->generate(Empenhos());
         return registros("Empenho.xml");
     }
 

@@ -51,10 +51,10 @@ TEST(ErrorLog, CutsTextsToTheirFieldsAndSurvivesItsFileWithAccents) {
     log.append("Credor.xml", "E", longProblem,
                QString::fromUtf8("Corrija em \"Parâmetros\" > \"Credores\""));
     const QString path = folder.path("LOG_TCEAL.XML");
-    ASSERT_EQ(log.save(path), QString());
+    ASSERT_TRUE(log.save(path).ok);
 
     ErrorLog read;
-    ASSERT_EQ(read.load(path), QString());
+    ASSERT_TRUE(read.load(path).ok);
     ASSERT_EQ(read.count(), 1);
     const auto& row = read.recordsIfAny()->rows()[0];
     EXPECT_EQ(row[0].toString(), "Credor.xml");
@@ -69,7 +69,7 @@ TEST(ErrorLog, CutsTextsToTheirFieldsAndSurvivesItsFileWithAccents) {
         "<FIELD attrname=\"CODIGO\" fieldtype=\"string\" "
         "WIDTH=\"30\"/></FIELDS><PARAMS/></METADATA>"
         "<ROWDATA></ROWDATA></DATAPACKET>");
-    EXPECT_TRUE(read.load(folder.path("OUTRO.XML")).contains("ARQUIVO"));
+    EXPECT_TRUE(read.load(folder.path("OUTRO.XML")).error.contains("ARQUIVO"));
     EXPECT_EQ(read.count(), 1);
 }
 

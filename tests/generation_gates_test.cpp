@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/Firebird.h"
+#include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 #include "tests/GenerationFixture.h"
 
@@ -26,8 +27,10 @@ class GatesTest : public GenerationFixture {
     // The checks are what is tested: one generator that only notes it was called.
     void useRecordingGenerator() {
         generated = false;
-        run->setGenerators(
-            {{"Nota", [this](GenerationRun&) { generated = true; }, kTodas, Fase::Periodo}});
+        FileGenerator nota{"Nota", "Nota.xml"};
+        nota.layout = sicapLayout("InfoRemessa.xml");
+        nota.produce = [this](SicapFile&) { generated = true; };
+        run->setGenerators({{nota, kTodas, Fase::Periodo}});
     }
     QDate lockOf(int entity) {
         return session
@@ -545,19 +548,22 @@ TEST_F(GatesTest, TheAccountCodeRepairLiftsTheDiaryLockAndPutsItBack) {
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
 }
 
-TEST_F(GatesTest, TheLockComesBackWhenTheRepairFails) {
+TEST_F(GatesTest, ARepairThatFailsLeavesTheDatabaseAsItWas) {
     exec("UPDATE TABEMPRESA SET TRAVADIARIO = '2017-03-31' WHERE EMPRESA = 1");
     exec("INSERT INTO CONPLA_TCE (BALCO) VALUES ('111110210000000000')");
-    exec("DROP TABLE DESCON");  // the second update fails
+    exec("DROP TABLE DESCON");  // the second update fails, after the lock was lifted
     EXPECT_THROW(gerar("04"), fb::Error);
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
+    // The first repair went with the rest: all or nothing.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONPLA_TCE WHERE BALCO = '111110210000000000'").toInt(),
+              1);
     // The run's end ran: inputs back, no success message; the lock was not moved to 31/08.
     EXPECT_TRUE(ui.inputs.back());
     EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();
     EXPECT_FALSE(generated);
 
     // Called on its own as well.
-    run->Entidade = "1";
+    run->mutableContext().Entidade = "1";
     EXPECT_THROW(run->ACERTA_ERRO(), fb::Error);
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
 }
@@ -573,7 +579,7 @@ TEST_F(GatesTest, TheDiaryLockNeverMovesBack) {
         {"2017-02-28", QDate(2017, 2, 28), QDate(2017, 2, 28)},
         {"2017-06-30", QDate(2017, 2, 28), QDate(2017, 6, 30)},
     };
-    run->Entidade = "1";
+    run->mutableContext().Entidade = "1";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "sem trava");
         exec(
@@ -583,7 +589,7 @@ TEST_F(GatesTest, TheDiaryLockNeverMovesBack) {
         EXPECT_EQ(lockOf(1), c.expected);
         EXPECT_FALSE(lockOf(2).isValid());
     }
-    run->Entidade = "";
+    run->mutableContext().Entidade = "";
     exec("UPDATE TABEMPRESA SET TRAVADIARIO = NULL");
     run->TRAVA_DIARIO(QDate(2017, 12, 31));
     EXPECT_FALSE(lockOf(1).isValid());
@@ -601,6 +607,6 @@ TEST_F(GatesTest, ARunLocksTheDiaryAtTheEndOfItsPeriodButTheBudgetHasNoPeriod) {
 
 TEST_F(GatesTest, TheOrganAndUnitOfTheRevenueComeFromTheEntity) {
     EXPECT_EQ(gerar("01").kind, GenerationResult::Kind::Generated);
-    EXPECT_EQ(run->CODIGO_ORGAO_RECEITA, "1");
-    EXPECT_EQ(run->CODIGO_UNIDADE_RECEITA, "0100");
+    EXPECT_EQ(run->context().CODIGO_ORGAO_RECEITA, "1");
+    EXPECT_EQ(run->context().CODIGO_UNIDADE_RECEITA, "0100");
 }

@@ -13,6 +13,8 @@
 #include "files/execution/InfoRemessa.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
+#include "generation/SicapFile.h"
+#include "sicap/SicapXmlWriter.h"
 #include "sicap/Windows1252.h"
 #include "tests/GenerationFixture.h"
 
@@ -23,25 +25,37 @@ namespace {
 
 const SicapLayout& testLayout() { return *sicapLayout("InfoRemessa.xml"); }
 
-// A generator of file `name` that writes `records` records and logs one problem per class
-// in `logs` ("I" or "E").
-Generator fileWith(const QString& name, int records, QStringList logs = {}) {
-    return [=](GenerationRun& run) {
-        run.CRIAR_ARQ(run.Tipo_Arq, name);
-        SicapRecordSet cds(run, testLayout(), name);
-        for (int i = 0; i < records; ++i) {
-            cds.append().set("sistema", "05");
-            cds.post();
-            if (!run.AVANCA()) return;
-        }
-        for (const QString& tipo : logs)
-            run.LOG(tipo, "Problema " + tipo + " de " + name, "Correção " + tipo);
-        run.Fecha_arq(run.Tipo_Arq, name, records, cds);
-    };
+using Produce = std::function<void(SicapFile&)>;
+
+// A generator of file `name` (with the remittance information's layout) made by `produce`.
+FileGenerator generator(const QString& name, Produce produce) {
+    FileGenerator g{"Teste", name};
+    g.layout = &testLayout();
+    g.produce = std::move(produce);
+    return g;
 }
 
-GeneratorStep step(const char* name, Generator generator, References references = kTodas) {
-    return {name, std::move(generator), references, Fase::Periodo};
+// A generator of file `name` that writes `records` records and logs one problem per class
+// in `logs` ("I" or "E").
+FileGenerator fileWith(const QString& name, int records, QStringList logs = {}) {
+    return generator(name, [=](SicapFile& file) {
+        for (int i = 0; i < records; ++i) {
+            file.append().set("sistema", "05");
+            file.post();
+            if (!file.advance()) return;
+        }
+        for (const QString& tipo : logs)
+            file.LOG(tipo, "Problema " + tipo + " de " + name, "Correção " + tipo);
+    });
+}
+
+GeneratorStep step(const char* name, FileGenerator generator, References references = kTodas) {
+    generator.operation = name;
+    return {std::move(generator), references, Fase::Periodo};
+}
+// A step whose file ("<name>.xml") is made by `produce`.
+GeneratorStep step(const char* name, Produce produce, References references = kTodas) {
+    return step(name, generator(QString(name) + ".xml", std::move(produce)), references);
 }
 
 QString today() { return QDate::currentDate().toString("dd/MM/yyyy"); }
@@ -77,9 +91,9 @@ class FileStatus : public GenerationRunTest, public ::testing::WithParamInterfac
 
 TEST_P(FileStatus, FollowsTheProblemsOfTheFileAndItsRecordCount) {
     const StatusCase& c = GetParam();
-    run->Caminho = output();
-    run->Tipo_Arq = "03º Bimestre";
-    fileWith("Teste.xml", c.records, c.logs)(*run);
+    run->mutableContext().Caminho = output();
+    run->mutableContext().Tipo_Arq = "03º Bimestre";
+    run->generate(fileWith("Teste.xml", c.records, c.logs));
 
     ASSERT_EQ(ui.rows.size(), 1u);
     const StatusRow& row = ui.rows[0];
@@ -99,8 +113,7 @@ TEST_P(FileStatus, FollowsTheProblemsOfTheFileAndItsRecordCount) {
                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Sicap>\r\n</Sicap>\r\n"));
     }
     // The file's own flag is cleared for the next file; the run keeps its own.
-    EXPECT_FALSE(run->Erro);
-    EXPECT_EQ(run->ErroGeral, !c.logs.isEmpty());
+    EXPECT_EQ(run->erroGeral(), !c.logs.isEmpty());
     EXPECT_EQ(ui.overall, 1);
 }
 
@@ -126,24 +139,30 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"SemRegistrosComErros", 0, {"E"}, "Arquivo sem Registros", kIconSemRegistros}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GenerationRunTest, AFileThatCannotBeWrittenStillGetsItsRowAndTheRunGoesOn) {
+TEST_F(GenerationRunTest, AFileThatCannotBeWrittenStopsTheRunAsAnErrorNeverAsSuccess) {
+    bool laterCalled = false;
     run->setGenerators({step("Bloqueado", fileWith("Bloqueado.xml", 2)),
-                        step("Depois", fileWith("Depois.xml", 1))});
+                        step("Depois", [&](SicapFile&) { laterCalled = true; })});
     // A folder where the file should be: the writer cannot give the file its name.
     QDir().mkpath(output() + "BIM032017/Bloqueado.xml");
-    const GenerationResult result = gerar("03");
-    EXPECT_EQ(result.kind, GenerationResult::Kind::Generated);
-    ASSERT_EQ(ui.rows.size(), 2u);
+    try {
+        gerar("03");
+        ADD_FAILURE() << "the run did not stop";
+    } catch (const FileWriteError& e) {
+        EXPECT_TRUE(e.message().startsWith(
+            "Ocorreu um erro ao gerar o arquivo XML para Bloqueado!\rErro: "))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(laterCalled);
+    ASSERT_EQ(ui.rows.size(), 1u);
     EXPECT_EQ(ui.rows[0].registros, "2");
-    EXPECT_EQ(ui.rows[0].tamanho, "1,000 Kb");
-    EXPECT_EQ(ui.rows[0].status, "Arquivo Gerado com Sucesso");
-    EXPECT_EQ(ui.rows[1].status, "Arquivo Gerado com Sucesso");
-    ASSERT_GE(ui.messages.size(), 2u);
-    EXPECT_TRUE(ui.messages[0].text.startsWith(
-        "Ocorreu um erro ao gerar o arquivo XML para Bloqueado!\rErro: "))
-        << ui.messages[0].text.toStdString();
-    EXPECT_EQ(ui.messages.back().text, "Arquivos gerados com sucesso!");
-    EXPECT_TRUE(QFileInfo(output() + "BIM032017/Depois.xml").isFile());
+    EXPECT_EQ(ui.rows[0].status, QString::fromUtf8("Arquivo não Gravado"));
+    EXPECT_EQ(ui.rows[0].icon, kIconImpeditivo);
+    // The handler shows the writer's message; the run shows no success.
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(ui.inputs.back());
+    EXPECT_FALSE(lockOf(1).isValid());
+    EXPECT_EQ(filesIn(output() + "BIM032017/"), QStringList{});
 }
 
 // --- The end of the run: final message, report, exit class ---------------------------------
@@ -235,7 +254,7 @@ TEST_F(GenerationRunTest, TheLogIsSavedAfterEveryRunOnceItExistsInTheSession) {
     gerar("02");
     ASSERT_TRUE(QFileInfo::exists(logFile()));
     ErrorLog saved;
-    ASSERT_EQ(saved.load(logFile()), QString());
+    ASSERT_TRUE(saved.load(logFile()).ok);
     ASSERT_EQ(saved.count(), 3);
     const RecordSet& rows = *saved.recordsIfAny();
     const char* expected[3][3] = {{"A.xml", "Impeditivo", "Problema E de A.xml"},
@@ -253,7 +272,7 @@ TEST_F(GenerationRunTest, TheLogIsSavedAfterEveryRunOnceItExistsInTheSession) {
     ui.clear();
     gerar("02");
     ASSERT_TRUE(QFileInfo::exists(logFile()));
-    ASSERT_EQ(saved.load(logFile()), QString());
+    ASSERT_TRUE(saved.load(logFile()).ok);
     EXPECT_EQ(saved.count(), 0);
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
 }
@@ -264,14 +283,12 @@ TEST_F(GenerationRunTest, AnErrorEndsTheRunKeepsTheWrittenFilesAndNeverReportsSu
     bool lastCalled = false;
     run->setGenerators({step("A", fileWith("A.xml", 2)),
                         step("Falha",
-                             [](GenerationRun& r) {
-                                 r.CRIAR_ARQ(r.Tipo_Arq, "Falha.xml");
-                                 SicapRecordSet cds(r, testLayout(), "Falha.xml");
-                                 cds.append().set("sistema", "05");
-                                 cds.post();
-                                 r.SQL("SELECT NADA FROM TABELA_QUE_NAO_EXISTE", false);
+                             [](SicapFile& f) {
+                                 f.append().set("sistema", "05");
+                                 f.post();
+                                 f.SQL("SELECT NADA FROM TABELA_QUE_NAO_EXISTE", false);
                              }),
-                        step("Depois", [&](GenerationRun&) { lastCalled = true; })});
+                        step("Depois", [&](SicapFile&) { lastCalled = true; })});
     EXPECT_THROW(gerar("02"), fb::Error);
     EXPECT_FALSE(lastCalled);
     const QString folder = output() + "BIM022017/";
@@ -284,8 +301,8 @@ TEST_F(GenerationRunTest, AnErrorEndsTheRunKeepsTheWrittenFilesAndNeverReportsSu
 }
 
 TEST_F(GenerationRunTest, AfterAnErrorWhatWasLoggedIsStillSavedAndShown) {
-    run->setGenerators({step("A", fileWith("A.xml", 1, {"I"})), step("Falha", [](GenerationRun& r) {
-                            r.SQL("SELECT * FROM TABELA_QUE_NAO_EXISTE", false);
+    run->setGenerators({step("A", fileWith("A.xml", 1, {"I"})), step("Falha", [](SicapFile& f) {
+                            f.SQL("SELECT * FROM TABELA_QUE_NAO_EXISTE", false);
                         })});
     EXPECT_THROW(gerar("02"), fb::Error);
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com erros Indicativos!"});
@@ -298,19 +315,15 @@ TEST_F(GenerationRunTest, CancelStopsAtTheNextRowLeavesNoPartialFileAndNoMessage
     bool lastCalled = false;
     run->setGenerators({step("A", fileWith("A.xml", 2, {"E"})),
                         step("Cancelado",
-                             [](GenerationRun& r) {
-                                 r.CRIAR_ARQ(r.Tipo_Arq, "Cancelado.xml");
-                                 SicapRecordSet cds(r, testLayout(), "Cancelado.xml");
+                             [this](SicapFile& f) {
                                  for (int i = 0; i < 1000; ++i) {
-                                     cds.append().set("sistema", "05");
-                                     cds.post();
-                                     if (i == 500)
-                                         r.CANCELA_GERACAO = true;  // the user presses Cancela&r
-                                     if (!r.AVANCA()) return;
+                                     f.append().set("sistema", "05");
+                                     f.post();
+                                     if (i == 500) run->cancel();  // the user presses Cancela&r
+                                     if (!f.advance()) return;
                                  }
-                                 r.Fecha_arq(r.Tipo_Arq, "Cancelado.xml", 1000, cds);
                              }),
-                        step("Depois", [&](GenerationRun&) { lastCalled = true; })});
+                        step("Depois", [&](SicapFile&) { lastCalled = true; })});
     const GenerationResult result = gerar("03");
     EXPECT_EQ(result.kind, GenerationResult::Kind::Cancelled);
     EXPECT_FALSE(lastCalled);
@@ -339,16 +352,15 @@ TEST_F(GenerationRunTest, CancelFromAnotherThreadInterruptsALongQueryAndTheRunEn
     bool lastCalled = false;
     run->setGenerators({step("A", fileWith("A.xml", 1)),
                         step("Longo",
-                             [&](GenerationRun& r) {
-                                 r.CRIAR_ARQ(r.Tipo_Arq, "Longo.xml");
+                             [&](SicapFile& f) {
                                  querying = true;
                                  // Minutes of work unless it is interrupted.
-                                 r.SQL(
+                                 f.SQL(
                                      "SELECT COUNT(*) FROM RDB$TYPES A, RDB$TYPES B, "
                                      "RDB$TYPES C, RDB$TYPES D",
                                      false);
                              }),
-                        step("Depois", [&](GenerationRun&) { lastCalled = true; })});
+                        step("Depois", [&](SicapFile&) { lastCalled = true; })});
     std::atomic_bool finished{false};
     bool interrupted = false;
     std::thread user([&] {
@@ -384,14 +396,16 @@ TEST_F(GenerationRunTest, CancelFromAnotherThreadInterruptsALongQueryAndTheRunEn
 TEST_F(GenerationRunTest, CallsTheGeneratorsOfTheReferenceInOrderWithTheirFileType) {
     QStringList calls;
     auto record = [&](const char* name) {
-        return [&calls, name](GenerationRun& r) { calls << QString(name) + "/" + r.Tipo_Arq; };
+        return generator(QString(name) + ".xml", [&calls, name](SicapFile& f) {
+            calls << QString(name) + "/" + f.context().Tipo_Arq;
+        });
     };
     run->setGenerators({
-        {"Periodo", record("Periodo"), kBimestres, Fase::Periodo},
-        {"Cadastro", record("Cadastro"), kTodas, Fase::Cadastro},
-        {"SoOrcamento", record("SoOrcamento"), kRef00, Fase::Cadastro},
-        {"Remessa07", record("Remessa07"), kRef07, Fase::Periodo},
-        {"Ultimo", record("Ultimo"), kTodas, Fase::Periodo},
+        {record("Periodo"), kBimestres, Fase::Periodo},
+        {record("Cadastro"), kTodas, Fase::Cadastro},
+        {record("SoOrcamento"), kRef00, Fase::Cadastro},
+        {record("Remessa07"), kRef07, Fase::Periodo},
+        {record("Ultimo"), kTodas, Fase::Periodo},
     });
     const struct {
         const char* bim;
@@ -414,20 +428,23 @@ TEST_F(GenerationRunTest, CallsTheGeneratorsOfTheReferenceInOrderWithTheirFileTy
         ui.clear();
         EXPECT_EQ(gerar(c.bim).kind, GenerationResult::Kind::Generated);
         EXPECT_EQ(calls, c.calls);
-        EXPECT_EQ(run->FILTRA_ENTIDADE, QString(c.bim) != "08");
+        EXPECT_EQ(run->context().FILTRA_ENTIDADE, QString(c.bim) != "08");
         EXPECT_EQ(ui.overallTotal, periodoDaReferencia(c.bim, "2017").progressTotal);
     }
 }
 
 TEST_F(GenerationRunTest, TheGeneralQueryKeepsTheChosenEntityWhenAsked) {
     exec("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (3, 'FUNDO')");
+    run->mutableContext().Caminho = output();
     auto entities = [&](const QByteArray& sql, bool filter) {
         QStringList seen;
-        for (GeneralQuery& q = run->SQL(sql, filter); !q.eof(); q.next())
-            seen << q.value("NOME").toString();
+        run->generate(generator("Consulta.xml", [&](SicapFile& f) {
+            for (GeneralQuery& q = f.SQL(sql, filter); !q.eof(); q.next())
+                seen << q.value("NOME").toString();
+        }));
         return seen;
     };
-    run->Entidade = "2";
+    run->mutableContext().Entidade = "2";
     const QByteArray all = "SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA";
     EXPECT_EQ(entities(all, true), QStringList{"CAMARA MUNICIPAL"});
     EXPECT_EQ(entities(all, false).size(), 3);
@@ -435,13 +452,14 @@ TEST_F(GenerationRunTest, TheGeneralQueryKeepsTheChosenEntityWhenAsked) {
     EXPECT_EQ(entities("SELECT CAST(EMPRESA AS CHAR(5)) AS EMPRESA, NOME FROM TABEMPRESA", true),
               QStringList{"CAMARA MUNICIPAL"});
     // Entity 0 (or none) filters nothing.
-    run->Entidade = "";
+    run->mutableContext().Entidade = "";
     EXPECT_EQ(entities(all, true).size(), 3);
-    EXPECT_EQ(run->Entidade, "0");
+    EXPECT_EQ(run->context().Entidade, "0");
     // A filtered query must bring the entity.
-    run->Entidade = "1";
+    run->mutableContext().Entidade = "1";
     try {
-        run->SQL("SELECT NOME FROM TABEMPRESA", true);
+        run->generate(generator("Consulta.xml",
+                                [](SicapFile& f) { f.SQL("SELECT NOME FROM TABEMPRESA", true); }));
         ADD_FAILURE() << "no error";
     } catch (const std::out_of_range& e) {
         EXPECT_STREQ(e.what(), "CdsGeral: Field 'EMPRESA' not found");
@@ -465,7 +483,7 @@ TEST_P(InputChecks, RefuseBeforeAnythingIsWrittenOrRunAgainstTheDatabase) {
     const InputCase& c = GetParam();
     const QString folder = QString(c.pasta) == "-" ? output() : home->path(c.pasta);
     bool called = false;
-    run->setGenerators({step("A", [&](GenerationRun&) { called = true; })});
+    run->setGenerators({step("A", [&](SicapFile&) { called = true; })});
     const GenerationResult result =
         run->gerar({QString::fromUtf8(c.referencia), QString::fromUtf8(c.entidade),
                     QString(c.pasta).isEmpty() ? QString("   ") : folder});
@@ -510,8 +528,8 @@ TEST_F(GenerationRunTest, TheListItemsOfTheWindowAreReadAsTheirCodes) {
     const GenerationResult result =
         run->gerar({"03 - BIMESTRE", "00002 - CAMARA MUNICIPAL", output()});
     EXPECT_EQ(result.kind, GenerationResult::Kind::Generated);
-    EXPECT_EQ(run->Bim, "03");
-    EXPECT_EQ(run->Entidade, "2");
+    EXPECT_EQ(run->context().Bim, "03");
+    EXPECT_EQ(run->context().Entidade, "2");
 }
 
 TEST_F(GenerationRunTest, TheRunsSubfolderGoesInsideTheChosenFolderWithOrWithoutSeparator) {
@@ -530,7 +548,7 @@ TEST_F(GenerationRunTest, TheRunsSubfolderGoesInsideTheChosenFolderWithOrWithout
         SCOPED_TRACE(c.bim);
         EXPECT_EQ(gerar(c.bim, "1", c.typed).kind, GenerationResult::Kind::Generated);
         EXPECT_TRUE(QFileInfo(c.file).isFile());
-        EXPECT_EQ(run->Caminho, QFileInfo(c.file).path() + "/");
+        EXPECT_EQ(run->context().Caminho, QFileInfo(c.file).path() + "/");
     }
     // Nothing was glued to the folder's name.
     EXPECT_EQ(QDir(home->path()).entryList({"destino*"}, QDir::AllEntries), QStringList{"destino"});
@@ -566,7 +584,7 @@ class InfoRemessaFile : public GenerationRunTest, public ::testing::WithParamInt
 TEST_P(InfoRemessaFile, IdentifiesTheRemittance) {
     const InfoCase& c = GetParam();
     install(2014);
-    run->setGenerators({{"InfoRemessa", InfoRemessa, kTodas, Fase::Periodo}});
+    run->setGenerators({{InfoRemessa(), kTodas, Fase::Periodo}});
     ASSERT_EQ(gerar(c.bim).kind, GenerationResult::Kind::Generated)
         << ui.texts().join(" | ").toStdString();
     const QString path = output() + pastaDaReferencia(c.bim, "2014") + "InfoRemessa.xml";
@@ -597,7 +615,7 @@ INSTANTIATE_TEST_SUITE_P(References, InfoRemessaFile,
 
 TEST_F(GenerationRunTest, InfoRemessaOfAnEntityWithoutCnpjIsWrittenWithABlockingEntry) {
     exec("UPDATE TABEMPRESA SET CGC = '   ' WHERE EMPRESA = 2");
-    run->setGenerators({{"InfoRemessa", InfoRemessa, kTodas, Fase::Periodo}});
+    run->setGenerators({{InfoRemessa(), kTodas, Fase::Periodo}});
     const GenerationResult result = gerar("05", "2");
     EXPECT_EQ(result.kind, GenerationResult::Kind::Generated);
     EXPECT_EQ(result.erroTipoGeral, "E");

@@ -218,3 +218,66 @@ TEST(GerarCancel, SigintEndsTheRunAsACancelledRunWithStatus130) {
                     .isEmpty());
     EXPECT_EQ(readFile(home.path("LOG_TCEAL.XML")), "log anterior");
 }
+
+TEST_F(GerarCommand, WhereTheRunWritesIsCheckedBeforeAnythingIsTouched) {
+    const QString saida = demo->path("saida-verificada");
+    QDir().mkpath(saida);
+    // The run's subfolder is a file: nothing could be written there.
+    QFile blocker(saida + "/BIM012017");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QByteArray logBefore = QFileInfo::exists(demo->path("inst/LOG_TCEAL.XML"))
+                                     ? readFile(demo->path("inst/LOG_TCEAL.XML"))
+                                     : QByteArray();
+    const struct {
+        QStringList options;
+        const char* message;
+    } cases[] = {
+        {{"-r", "01", "-e", "1", "-d", saida}, "Não é possível gravar em "},
+        {{"-r", "02", "-e", "1", "-d", saida, "--pdf", demo->path("nao/existe/log.pdf")},
+         "A pasta do arquivo PDF não existe"},
+        {{"-r", "02", "-e", "1", "-d", saida, "--pdf", saida},
+         "Não é possível gravar o arquivo PDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const RunResult result = gerar(c.options);
+        EXPECT_EQ(result.exitCode, 3) << result.out.toStdString();
+        EXPECT_TRUE(text(result.err).contains(QString::fromUtf8(c.message)))
+            << result.err.toStdString();
+        // No gate ran, no settings written, the last log kept.
+        EXPECT_FALSE(text(result.out).contains("Arquivo ")) << result.out.toStdString();
+    }
+    EXPECT_EQ(QDir(saida).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList{"BIM012017"});
+    if (!logBefore.isEmpty()) {
+        EXPECT_EQ(readFile(demo->path("inst/LOG_TCEAL.XML")), logBefore);
+    }
+}
+
+TEST_F(GerarCommand, AFileThatCannotBeWrittenOrALogThatCannotBeReplacedIsAnError) {
+    // A folder where "Empenho.xml" should go: the writer cannot give the file its name.
+    const QString saida = demo->path("saida-bloqueada");
+    QDir().mkpath(saida + "/BIM072017/Empenho.xml");
+    RunResult result = gerar({"-r", "07", "-e", "1", "-d", saida});
+    EXPECT_EQ(result.exitCode, 4) << result.out.toStdString();
+    EXPECT_FALSE(text(result.out).contains("Arquivos gerados com sucesso"))
+        << result.out.toStdString();
+    EXPECT_TRUE(text(result.out).contains(QString::fromUtf8("Empenho.xml  ")));
+    EXPECT_TRUE(text(result.out).contains(QString::fromUtf8("Arquivo não Gravado")))
+        << result.out.toStdString();
+    EXPECT_TRUE(text(result.err).contains("Ocorreu um erro ao gerar o arquivo XML para Empenho"))
+        << result.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(saida + "/BIM072017/InfoRemessa.xml"));
+
+    // The error log cannot be replaced: the files are written, the status says it failed.
+    const QString logPath = demo->path("inst/LOG_TCEAL.XML");
+    QFile::remove(logPath);
+    QDir().mkpath(logPath + "/ocupado");
+    result = gerar({"-r", "03", "-e", "1", "-d", demo->path("saida")});
+    QDir(logPath).removeRecursively();
+    EXPECT_EQ(result.exitCode, 4) << result.out.toStdString();
+    EXPECT_TRUE(text(result.err).contains(QString::fromUtf8("Não foi possível substituir o log")))
+        << result.err.toStdString();
+    EXPECT_TRUE(QFileInfo(demo->path("saida/BIM032017/InfoRemessa.xml")).isFile());
+}

@@ -260,14 +260,14 @@ class ReceitaArquivos : public testing::Test {
     // A run of reference `bim` for `entidade`, its context set as the run sets it.
     GenerationRun& geracao(const QString& bim, const QString& entidade) {
         run_ = std::make_unique<GenerationRun>(session_, log_, frente_);
-        run_->Bim = bim;
-        run_->Ano = "2026";
-        run_->Entidade = entidade;
-        run_->Caminho = saida_.path() + "/";
-        run_->Tipo_Arq = bim + "º Bimestre";
-        run_->Mes2 = QString::number(2 * bim.toInt()).rightJustified(2, '0');
-        run_->CODIGO_ORGAO_RECEITA = entidade;
-        run_->CODIGO_UNIDADE_RECEITA = "0101";
+        run_->mutableContext().Bim = bim;
+        run_->mutableContext().Ano = "2026";
+        run_->mutableContext().Entidade = entidade;
+        run_->mutableContext().Caminho = saida_.path() + "/";
+        run_->mutableContext().Tipo_Arq = bim + "º Bimestre";
+        run_->mutableContext().Mes2 = QString::number(2 * bim.toInt()).rightJustified(2, '0');
+        run_->mutableContext().CODIGO_ORGAO_RECEITA = entidade;
+        run_->mutableContext().CODIGO_UNIDADE_RECEITA = "0101";
         run_->setDebugFolder(saida_.path("copias"));
         return *run_;
     }
@@ -312,7 +312,7 @@ Instalacao* ReceitaArquivos::instalacao_ = nullptr;
 
 TEST_F(ReceitaArquivos, RevenueAccountsAreTheMappedCodesThenTheCourtsDeductions) {
     GenerationRun& run = geracao("03", "1");
-    ContaReceita(run);
+    run.generate(ContaReceita());
     const auto registros = leSicap(saida_.path("ContaReceitaOrcamentaria.xml"));
     EXPECT_TRUE(checkSicapFile(saida_.path("ContaReceitaOrcamentaria.xml"),
                                *sicapLayout("ContaReceitaOrcamentaria.xml"))
@@ -370,7 +370,7 @@ TEST_F(ReceitaArquivos, RevenueAccountsAreTheMappedCodesThenTheCourtsDeductions)
     // The mapped code list is left for the rest of the run: 9999 and 95 accounts are in it
     // though not in the file; an account already sent is in neither.
     std::map<QByteArray, QByteArray> lista;
-    for (const auto& linha : MapeamentoReceita::daGeracao(run).cdsVer.linhas())
+    for (const auto& linha : MapeamentoReceita::daGeracao(run.shared(), run.DM()).cdsVer.linhas())
         lista[linha.codre] = linha.tipo;
     EXPECT_EQ(lista.count("9999.01.00.00.00.00.00"), 1u);
     EXPECT_EQ(lista.count("9510.01.00.00.00.00.00"), 1u);
@@ -378,7 +378,7 @@ TEST_F(ReceitaArquivos, RevenueAccountsAreTheMappedCodesThenTheCourtsDeductions)
 }
 
 TEST_F(ReceitaArquivos, DeductionCodeListHoldsEveryNineAccountOnce) {
-    ContaReceita(geracao("01", "2"));
+    geracao("01", "2").generate(ContaReceita());
     RecordSet lista;
     ASSERT_TRUE(loadDataPacket(instalacao_->tabdef + receita::kArquivoDeducoes, lista).ok);
     QStringList linhas;
@@ -401,7 +401,7 @@ TEST_F(ReceitaArquivos, ABlankMappedCodeIsLoggedAndWrittenAsZero) {
         "INSERT INTO RECTAB (CODRE, NOMRE, TIPO, NIVEL, CODRE_ORIGEM, IMPORTADO, VALIDO) "
         "VALUES ('1325.00.00.00.00.00.00.00', 'SEM CODIGO', 'S', 4, NULL, 'S', 'S')");
     session_.refresh();
-    ContaReceita(geracao("01", "1"));
+    geracao("01", "1").generate(ContaReceita());
     session_.execute("DELETE FROM RECTAB WHERE CODRE = '1325.00.00.00.00.00.00.00'");
     const auto registros = leSicap(saida_.path("ContaReceitaOrcamentaria.xml"));
     ASSERT_FALSE(registros.empty());
@@ -424,23 +424,23 @@ TEST(ContaReceitaLista, IsReplacedOnlyByACompleteGeneration) {
     FrenteSilenciosa frente;
     test::TempFolder saida;
     GenerationRun run(session, log, frente);
-    run.Bim = "01";
-    run.Ano = "2026";
-    run.Entidade = "1";
-    run.Caminho = saida.path() + "/";
+    run.mutableContext().Bim = "01";
+    run.mutableContext().Ano = "2026";
+    run.mutableContext().Entidade = "1";
+    run.mutableContext().Caminho = saida.path() + "/";
 
     // Cancelled: no file, the earlier list stays.
-    run.CANCELA_GERACAO = true;
-    ContaReceita(run);
+    run.cancelFlag() = true;
+    run.generate(ContaReceita());
     EXPECT_EQ(test::readFile(lista), "anterior");
     EXPECT_FALSE(QFile::exists(saida.path("ContaReceitaOrcamentaria.xml")));
 
     // The court's file missing: an error out of the generator, the list as it was.
-    run.CANCELA_GERACAO = false;
+    run.cancelFlag() = false;
     QFile::rename(instalacao.tabdef + receita::kArquivoReceitasTce,
                   instalacao.tabdef + "OUTRO.XML");
     try {
-        ContaReceita(run);
+        run.generate(ContaReceita());
         ADD_FAILURE() << "a missing court file must stop the generator";
     } catch (const ReceitaError& e) {
         EXPECT_TRUE(e.message().contains(receita::kArquivoReceitasTce))
@@ -451,7 +451,7 @@ TEST(ContaReceitaLista, IsReplacedOnlyByACompleteGeneration) {
 
     QFile::rename(instalacao.tabdef + "OUTRO.XML",
                   instalacao.tabdef + receita::kArquivoReceitasTce);
-    ContaReceita(run);
+    run.generate(ContaReceita());
     RecordSet nova;
     EXPECT_TRUE(loadDataPacket(lista, nova).ok);
     EXPECT_EQ(nova.recordCount(), 7);
@@ -471,8 +471,8 @@ struct MesesEsperados {
 
 TEST_F(ReceitaArquivos, FirstBimesterFillsJanuaryAndFebruaryAtEveryLevel) {
     GenerationRun& run = geracao("01", "1");
-    ContaReceita(run);
-    Receita(run);
+    run.generate(ContaReceita());
+    run.generate(Receita());
     const auto construido = construidos();
     const MesesEsperados esperados[] = {
         // levels 1 to 3: every revenue posting of the entity but those in transit (9000)
@@ -559,8 +559,8 @@ TEST_F(ReceitaArquivos, FirstBimesterFillsJanuaryAndFebruaryAtEveryLevel) {
 
 TEST_F(ReceitaArquivos, OnlyAMunicipalityHasDeductionRecords) {
     GenerationRun& run = geracao("01", "2");
-    ContaReceita(run);
-    Receita(run);
+    run.generate(ContaReceita());
+    run.generate(Receita());
     const auto construido = construidos();
     const MesesEsperados esperados[] = {
         {"1000000000000000", "300.00", "0.00", "62120000000000000", "000"},
@@ -593,8 +593,8 @@ TEST_F(ReceitaArquivos, DeductionsPostedWithoutRetentionAreLoggedForEveryEntity)
     for (const Caso& c : casos) {
         log_.empty();
         GenerationRun& run = geracao(c.bim, c.entidade);
-        ContaReceita(run);
-        Receita(run);
+        run.generate(ContaReceita());
+        run.generate(Receita());
         QStringList esperado;
         for (int n : c.lancamentos)
             esperado << "Receita.xml | Impeditivo | Lançamento da Receita de Dedução com Problema, "
@@ -611,8 +611,8 @@ TEST_F(ReceitaArquivos, DeductionsPostedWithoutRetentionAreLoggedForEveryEntity)
 
 TEST_F(ReceitaArquivos, LaterBimestersAccumulateTheYearUpToTheirLastMonth) {
     GenerationRun& run = geracao("06", "1");
-    ContaReceita(run);
-    Receita(run);
+    run.generate(ContaReceita());
+    run.generate(Receita());
     const auto construido = construidos();
     const Registro& iptu = construido.at("1112020100000000");
     EXPECT_EQ(iptu.at("realizadaJaneiro"), "150.25");
@@ -630,12 +630,12 @@ TEST_F(ReceitaArquivos, SameRecordsAsOneStatementPerMonthAndLevel) {
         for (int bim = 1; bim <= 6; ++bim) {
             SCOPED_TRACE(std::string("entidade ") + entidade + " bimestre " + std::to_string(bim));
             GenerationRun& run = geracao(QString::number(bim).rightJustified(2, '0'), entidade);
-            ContaReceita(run);
-            Receita(run);
+            run.generate(ContaReceita());
+            run.generate(Receita());
             const auto construido = construidos();
             test::ParametrosReceita p{entidade, bim, entidade, "0101", caminhoListaDeducoes()};
             const auto referencia = test::receitaUmaConsultaPorMesENivel(
-                session_, MapeamentoReceita::daGeracao(run), p);
+                session_, MapeamentoReceita::daGeracao(run.shared(), run.DM()), p);
             ASSERT_EQ(construido.size(), referencia.size());
             for (const test::RegistroReceita& r : referencia) {
                 ASSERT_EQ(construido.count(r.id), 1u) << r.id.data();

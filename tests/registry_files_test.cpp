@@ -7,6 +7,7 @@
 
 #include "files/registry/ClassificacaoProgramatica.h"
 #include "files/registry/OrgaosUnidades.h"
+#include "generation/Generators.h"
 #include "tests/GeneratorFixture.h"
 
 using namespace kumba;
@@ -175,8 +176,8 @@ class OrgaoFile : public RegistryFiles, public ::testing::WithParamInterface<Org
 TEST_P(OrgaoFile, ListsTheEntitiesTheReferenceCovers) {
     const OrgaoCase& c = GetParam();
     contexto(c.bim, c.entidade);
-    run->FILTRA_ENTIDADE = c.filtraEntidade;
-    Orgao(*run);
+    run->mutableContext().FILTRA_ENTIDADE = c.filtraEntidade;
+    run->generate(Orgao());
     EXPECT_EQ(resumo("Orgao.xml", {"idOrgao", "idUnidadeGestora"}), c.orgaos);
     for (const Registro& r : registros("Orgao.xml")) {
         EXPECT_EQ(r.elementos(),
@@ -218,7 +219,7 @@ class UnidadeFile : public RegistryFiles, public ::testing::WithParamInterface<U
 TEST_P(UnidadeFile, ListsEachUnitOnceWithItsIdentifier) {
     const UnidadeCase& c = GetParam();
     contexto(c.bim, c.entidade);
-    Unidade(*run);
+    run->generate(Unidade());
     EXPECT_EQ(resumo("UnidadeOrcamentaria.xml",
                      {"idOrgao", "idUnidadeOrcamentaria", "identificador", "cnpj"}),
               c.unidades);
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RegistryFiles, UnitWithoutIdentifierIsBlockingAndStillWritten) {
     contexto("00");
-    Unidade(*run);
+    run->generate(Unidade());
     ASSERT_EQ(
         logged(),
         QStringList{
@@ -282,7 +283,7 @@ TEST_F(RegistryFiles, UnitWithoutIdentifierIsBlockingAndStillWritten) {
 }
 
 struct ClasseCase {
-    void (*gerar)(GenerationRun&);
+    const FileGenerator& (*gerar)();
     const char* arquivo;
     const char* bim;
     const char* entidade;
@@ -300,7 +301,7 @@ class ClassificationFile : public RegistryFiles,
 TEST_P(ClassificationFile, ListsTheCodesInUse) {
     const ClasseCase& c = GetParam();
     contexto(c.bim, c.entidade);
-    c.gerar(*run);
+    run->generate(c.gerar());
     EXPECT_EQ(resumo(c.arquivo, c.elementos), c.linhas);
 }
 
@@ -388,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RegistryFiles, ProgrammeWithoutObjectiveOrTargetPublicIsAWarning) {
     contexto("03");
-    Programa(*run);
+    run->generate(Programa());
     EXPECT_EQ(logged(), (QStringList{"Indicativo: Objetivo do Programa 0001 vazio!!!",
                                      "Indicativo: Público Alvo do Programa 0001 vazio!!!",
                                      "Indicativo: Público Alvo do Programa 0010 vazio!!!"}));
@@ -405,9 +406,9 @@ TEST_F(RegistryFiles, ProgrammeWithoutObjectiveOrTargetPublicIsAWarning) {
 
 TEST_F(RegistryFiles, CancelledGeneratorWritesNoFile) {
     contexto("02");
-    run->CANCELA_GERACAO = true;
-    Funcao(*run);
-    EXPECT_FALSE(QFile::exists(run->Caminho + "Funcao.xml"));
+    run->cancelFlag() = true;
+    run->generate(Funcao());
+    EXPECT_FALSE(QFile::exists(run->context().Caminho + "Funcao.xml"));
     EXPECT_TRUE(ui.rows.empty());
 }
 

@@ -41,9 +41,12 @@ const SicapLayout& empenhoLayout() {
 const SicapLayout& receitaLayout() {
     static const SicapLayout layout = [] {
         SicapLayout l{"Receita.xml", {text("codigoReceita", 16)}};
-        for (const char* month : {"Janeiro", "Fevereiro", "Marco", "Abril", "Maio", "Junho",
-                                  "Julho", "Agosto", "Setembro", "Outubro", "Novembro", "Dezembro"})
+        for (const char* month :
+             {"Janeiro", "Fevereiro", "Marco", "Abril", "Maio", "Junho", "Julho", "Agosto",
+              "Setembro", "Outubro", "Novembro", "Dezembro"}) {
             l.fields.push_back(text(QByteArray("realizada") + month, 16));
+            l.keepOnlyWithAmount.push_back(QByteArray("realizada") + month);
+        }
         return l;
     }();
     return layout;
@@ -149,21 +152,23 @@ TEST(SicapXmlWriter, EscapesWhatTheFormatterDidNotRemove) {
     EXPECT_TRUE(bytes.contains("\r\n<nome>A &amp; B &lt;c&gt; &amp;amp;</nome>\r\n"));
 }
 
-TEST(SicapXmlWriter, DataContratoIsLeftOutOnlyWhenEmptyInEmpenho) {
+TEST(SicapXmlWriter, AnElementIsLeftOutWhenEmptyOnlyWhereTheLayoutSaysSo) {
     struct Case {
         const char* file;
         const char* dataContrato;
+        bool omitWhenEmpty;
         QByteArray expectedLine;  // empty: no dataContrato line at all
     };
     const Case cases[] = {
-        {"Empenho.xml", "", {}},
-        {"Empenho.xml", "2016-03-01", "<dataContrato>2016-03-01</dataContrato>"},
-        {"Liquidacao.xml", "", "<dataContrato></dataContrato>"},
+        {"Empenho.xml", "", true, {}},
+        {"Empenho.xml", "2016-03-01", true, "<dataContrato>2016-03-01</dataContrato>"},
+        {"Liquidacao.xml", "", false, "<dataContrato></dataContrato>"},
     };
     for (const Case& c : cases) {
         TempFolder folder;
         SicapLayout layout = empenhoLayout();
         layout.fileName = c.file;
+        layout.fields[1].omitWhenEmpty = c.omitWhenEmpty;
         SicapRecord r(layout);
         r.set("numeroEmpenho", "2016030000001");
         r.set("dataContrato", c.dataContrato);
@@ -178,7 +183,7 @@ TEST(SicapXmlWriter, DataContratoIsLeftOutOnlyWhenEmptyInEmpenho) {
         EXPECT_EQ(folder.read(c.file), fileOf(lines)) << c.file << " " << c.dataContrato;
         EXPECT_TRUE(checkSicapFile(folder.path(c.file), layout).isEmpty());
     }
-    // The checker allows the missing element only in the commitment file.
+    // The checker allows the missing element only where the layout leaves it out.
     SicapLayout liquidacao = empenhoLayout();
     liquidacao.fileName = "Liquidacao.xml";
     TempFolder folder;
@@ -211,9 +216,18 @@ TEST(SicapXmlWriter, ReceitaLeavesOutRowsWithoutRealisedRevenue) {
     EXPECT_TRUE(bytes.contains("<realizadaDezembro>0.01</realizadaDezembro>\r\n</Receita>\r\n"));
     EXPECT_TRUE(checkSicapFile(folder.path("Receita.xml"), receitaLayout()).isEmpty());
 
-    // The same rows in a file of another name are all written.
+    // The same rows under a layout without the rule are all written.
+    SicapLayout semRegra = receitaLayout();
+    semRegra.keepOnlyWithAmount.clear();
+    std::vector<SicapRecord> todos;
+    for (const SicapRecord& r : records) {
+        SicapRecord copia(semRegra);
+        for (int i = 0; i < static_cast<int>(semRegra.fields.size()); ++i)
+            copia.setShaped(i, r.value(i));
+        todos.push_back(copia);
+    }
     QString other = QStringLiteral("BalanceteReceita.xml");
-    EXPECT_EQ(GERA_XML(folder.path() + "/", other, records).records, 4);
+    EXPECT_EQ(GERA_XML(folder.path() + "/", other, todos).records, 4);
 }
 
 TEST(SicapXmlWriter, ManyRecordsAndValuesLargerThanTheBuffer) {
@@ -325,8 +339,8 @@ TEST(SicapXmlWriter, FolderThatCannotBeWrittenFails) {
 TEST(SicapXmlWriter, FailureLeavesTheOlderFileUntouched) {
     TempFolder folder;
     folder.write("Receita.xml", "older complete file");
-    // A realised-revenue layout without the monthly amounts cannot be filtered.
-    const SicapLayout wrong{"Receita.xml", {text("codigoReceita", 16)}};
+    // A layout whose amount rule names a field it lacks cannot be filtered.
+    const SicapLayout wrong{"Receita.xml", {text("codigoReceita", 16)}, {"realizadaJaneiro"}};
     SicapRecord r(wrong);
     QString name = QStringLiteral("Receita.xml");
     const WriteResult result = GERA_XML(folder.path() + "/", name, {r});
@@ -362,8 +376,17 @@ TEST(SicapRecord, FieldsByNameAnyCase) {
     EXPECT_EQ(r.value(4), "x");
     EXPECT_THROW(r.set("naoExiste", "x"), std::out_of_range);
     EXPECT_THROW(r.value("naoExiste"), std::out_of_range);
-    FORMATA_CAMPO('I', "7", 2, r.valueRef(1));  // filled in place
-    EXPECT_EQ(r.value("bimestre"), "07");
+    // A field the layout shapes is stored shaped; setShaped stores a value as it is.
+    SicapLayout shaped = orgaoLayout();
+    shaped.fields[1].format = 'I';
+    shaped.fields[1].width = 2;
+    SicapRecord s(shaped);
+    s.set("bimestre", "7");
+    EXPECT_EQ(s.value("bimestre"), "07");
+    EXPECT_EQ(shaped.shape(1, "7"), "07");
+    s.setShaped("bimestre", "7");
+    EXPECT_EQ(s.value("bimestre"), "7");
+    r.set(1, "07");
     r.clear();
     EXPECT_TRUE(r.value("nome").isEmpty());
     EXPECT_TRUE(r.value("bimestre").isEmpty());
@@ -428,6 +451,25 @@ TEST(CheckSicapFile, ListsAHundredProblemsAndCountsTheRest) {
     const QStringList problems = checkSicapFile(folder.path("Orgao.xml"), orgaoLayout());
     ASSERT_EQ(problems.size(), 101);
     EXPECT_EQ(problems.last(), QStringLiteral("Mais 50 problemas não listados."));
+}
+
+TEST(SicapXmlWriter, ControlCharactersBecomeSpacesAndAreCounted) {
+    TempFolder folder;
+    SicapRecord r(orgaoLayout());
+    r.set("idUnidadeGestora", "1");
+    r.set("bimestre", "3");
+    r.set("exercicio", "2026");
+    r.set("codOrgao", "02");
+    r.set("nome", QByteArray("SA\x01UDE\x1B\x0B", 8) + QByteArray(1, '\0') + "FIM\tX\r\nY");
+    r.set("cnpj", "x");
+    QString name = QStringLiteral("Orgao.xml");
+    const WriteResult result = GERA_XML(folder.path() + "/", name, {r});
+    ASSERT_EQ(result.status, WriteStatus::Written);
+    EXPECT_EQ(result.replacedCharacters, 7);
+    const QByteArray bytes = folder.read("Orgao.xml");
+    EXPECT_TRUE(bytes.contains("<nome>SA UDE   FIM X  Y</nome>\r\n")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains('\0'));
+    EXPECT_TRUE(checkSicapFile(folder.path("Orgao.xml"), orgaoLayout()).isEmpty());
 }
 
 }  // namespace

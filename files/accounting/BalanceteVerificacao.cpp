@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "app/DatabaseSession.h"
-#include "generation/GenerationRun.h"
 #include "generation/GeneratorSupport.h"
+#include "generation/Generators.h"
+#include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
 
@@ -146,29 +147,21 @@ QByteArray sqlSomasBalancete(const QString& bim, const QString& mes1, const QStr
         "(" + linhas + ")");
 }
 
-void BalanceteVerificacao(GenerationRun& run) {
-    run.CRIAR_ARQ(run.Tipo_Arq, QStringLiteral("BalanceteVerificacao.XML"));
-    SicapRecordSet cds(run, QStringLiteral("BalanceteVerificacao.xml"));
-    const SicapLayout& layout = cds.layout();
+namespace {
 
-    // The wait window is closed on every way out: the end, a cancel, an error.
-    run.AGUARDE(QStringLiteral("Aguarde\rPode Demorar!"));
-    struct Aguarde {
-        GenerationRun& run;
-        bool aberta = true;
-        void fecha() {
-            if (aberta) run.FECHA_AGUARDE();
-            aberta = false;
-        }
-        ~Aguarde() { fecha(); }
-    } aguarde{run};
+void balanceteVerificacao(SicapFile& file) {
+    const RunContext& run = file.context();
+    const SicapLayout& layout = file.layout();
+
+    // The frame closes the wait window on every way out: the end, a cancel, an error.
+    file.showWait(QStringLiteral("Aguarde\rPode Demorar!"));
 
     const std::vector<Balancete> balancetes = balancetesDa(run.Bim);
     const bool bimestre = balancetes.size() == 1;
     const QByteArray plano = sqlPlanoBalancete();
     const QByteArray somasSql =
         sqlSomasBalancete(run.Bim, run.Mes1, run.Mes2, run.dtfim, run.Entidade);
-    if (!run.debugFolder().isEmpty()) {
+    if (!file.debugFolder().isEmpty()) {
         // Design mode: what the generator runs, one statement a line.
         QSaveFile dump(QDir::tempPath() + "/BALAC_VERIFICACAO_TO.txt");
         if (!dump.open(QIODevice::WriteOnly) ||
@@ -180,7 +173,7 @@ void BalanceteVerificacao(GenerationRun& run) {
     std::vector<Conta> contas;
     QHash<QByteArray, int> contaPorCodigo;
     {
-        auto cursor = run.DM().cursor(plano);
+        auto cursor = file.DM().cursor(plano);
         while (cursor->fetch()) {
             Conta c;
             c.balco = codigo(cursor->textView(0));
@@ -194,7 +187,7 @@ void BalanceteVerificacao(GenerationRun& run) {
             }
             contaPorCodigo.insert(c.balco, static_cast<int>(contas.size()));
             contas.push_back(std::move(c));
-            if (!run.AVANCA()) return;
+            if (!file.advance()) return;
         }
     }
 
@@ -206,7 +199,7 @@ void BalanceteVerificacao(GenerationRun& run) {
     std::vector<char> lancada(contas.size(), 0);
     {
         const Regras regras(run.Bim, run.Mes1, run.Mes2, run.dtini, run.dtfim);
-        GeneralQuery& q = run.SQL(somasSql, false);
+        GeneralQuery& q = file.SQL(somasSql, false);
         fb::Statement& st = q.statement();
         while (!q.eof()) {
             const QByteArrayView balco = st.textView(0);
@@ -232,11 +225,11 @@ void BalanceteVerificacao(GenerationRun& run) {
                 }
             }
             q.next();
-            if (!run.AVANCA()) return;
+            if (!file.advance()) return;
         }
     }
     const QByteArray cgc =
-        run.DM()
+        file.DM()
             .scalar(
                 "SELECT TABEMPRESA.CGC FROM TABEMPRESA WHERE TABEMPRESA.EMPRESA = "
                 "(SELECT CADCLI.EMPRESA FROM CADCLI)")
@@ -257,15 +250,16 @@ void BalanceteVerificacao(GenerationRun& run) {
         }
     }
 
-    const QByteArray ug = FORMATA_CAMPO('I', cgc, 14);
-    const QByteArray bim = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
-    const QByteArray exercicio = FORMATA_CAMPO('S', run.Ano.toLatin1(), 4);
-    const QByteArray orgao = FORMATA_CAMPO('I', run.CODIGO_ORGAO_RECEITA.toLatin1(), 2);
-    const QByteArray unidade = FORMATA_CAMPO('S', run.CODIGO_UNIDADE_RECEITA.toLatin1(), 4);
     const int fConta = layout.fieldIndex("contaContabil");
     const int fSaldoAnterior =
         layout.fieldIndex("saldoAnteriorContaDevedora");  // then the five others
     const int fDescricao = layout.fieldIndex("descricao");
+
+    // What every record of the file shares.
+    SicapRecord modelo = file.append();
+    modelo.set("idUnidadeGestora", cgc);
+    modelo.set("idOrgao", run.CODIGO_ORGAO_RECEITA.toLatin1());
+    modelo.set("idUnidadeOrcamentaria", run.CODIGO_UNIDADE_RECEITA.toLatin1());
 
     std::vector<SicapRecord> registros;
     // One record from one account's sums at one level, when it has anything to show.
@@ -278,29 +272,23 @@ void BalanceteVerificacao(GenerationRun& run) {
         const std::array<qint64, kSomas> valores{
             anterior > 0 ? anterior : 0, anterior < 0 ? -anterior : 0, s[2], s[3],
             atual > 0 ? atual : 0,       atual < 0 ? -atual : 0};
-        std::array<QByteArray, kSomas> formatados;
+        SicapRecord r = modelo;
+        // Shown when it moved, or when a balance is not zero once rounded to cents.
         bool mostra = s[2] != 0 || s[3] != 0;
         for (int i = 0; i < kSomas; ++i) {
-            formatados[i] = FORMATA_CAMPO('V', texto(valores[i]), 2);
-            if (i != 2 && i != 3 && formatados[i] != "0.00") mostra = true;
+            r.set(fSaldoAnterior + i, texto(valores[i]));
+            if (i != 2 && i != 3 && r.value(fSaldoAnterior + i) != "0.00") mostra = true;
         }
         if (!mostra) return;
-        SicapRecord r(layout);
-        r.set("idUnidadeGestora", ug);
-        r.set("bimestre", bim);
-        r.set("exercicio", exercicio);
-        r.set("idOrgao", orgao);
-        r.set("idUnidadeOrcamentaria", unidade);
-        r.set(fConta, FORMATA_CAMPO('S', c.balco, 17));
-        for (int i = 0; i < kSomas; ++i) r.set(fSaldoAnterior + i, formatados[i]);
-        r.set(fDescricao, FORMATA_CAMPO('S', c.titco, 255));
-        r.set("escrituracao", FORMATA_CAMPO('S', escrituracao, 1));
+        r.set(fConta, c.balco);
+        r.set(fDescricao, c.titco);
+        r.set("escrituracao", escrituracao);
         // Synthetic accounts of levels 1 to 9 leave their indicator out.
         if (todosNiveis || escrituracao == "S")
-            r.set("indicadorSuperavitFinanceiro", FORMATA_CAMPO('S', c.identificador, 1));
-        r.set("numeroNivelConta", FORMATA_CAMPO('S', numeroNivel(c), 2));
-        r.set("sistemaContabil", FORMATA_CAMPO('S', c.grupo, 1));
-        r.set("tipoBalancete", FORMATA_CAMPO('S', tipo, 1));
+            r.set("indicadorSuperavitFinanceiro", c.identificador);
+        r.set("numeroNivelConta", numeroNivel(c));
+        r.set("sistemaContabil", c.grupo);
+        r.set("tipoBalancete", tipo);
         registros.push_back(std::move(r));
     };
 
@@ -321,7 +309,7 @@ void BalanceteVerificacao(GenerationRun& run) {
                     vistas.push_back(s);
                     registrar(c, s.data(), primeiro == 10, balancetes[b].tipo);
                 }
-                if (!run.AVANCA()) return;
+                if (!file.advance()) return;
             }
         }
     }
@@ -330,15 +318,23 @@ void BalanceteVerificacao(GenerationRun& run) {
                      [fConta](const SicapRecord& a, const SicapRecord& b) {
                          return a.value(fConta) < b.value(fConta);
                      });
-    for (const SicapRecord& registro : registros) {
-        SicapRecord& r = cds.append();
-        for (int i = 0; i < static_cast<int>(layout.fields.size()); ++i)
-            r.set(i, registro.value(i));
-        cds.post();
-    }
+    for (const SicapRecord& registro : registros) file.post(registro);
     registros.clear();
-    aguarde.fecha();
-    run.Fecha_arq(run.Tipo_Arq, QStringLiteral("BalanceteVerificacao.xml"), cds.recordCount(), cds);
+    file.hideWait();
+}
+
+}  // namespace
+
+const FileGenerator& BalanceteVerificacao() {
+    // The status list and the log name it with the extension in upper case.
+    static const FileGenerator generator{"BalanceteVerificacao",
+                                         QStringLiteral("BalanceteVerificacao.xml"),
+                                         QStringLiteral("BalanceteVerificacao.XML"),
+                                         {},
+                                         EntityFilter::Never,
+                                         {},
+                                         balanceteVerificacao};
+    return generator;
 }
 
 }  // namespace kumba

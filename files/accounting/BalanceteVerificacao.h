@@ -18,9 +18,9 @@
 
 namespace kumba {
 
-class GenerationRun;
+struct FileGenerator;
 
-void BalanceteVerificacao(GenerationRun& run);
+const FileGenerator& BalanceteVerificacao();
 
 // The statements the generator runs (Windows-1252 text): the chart, and the journal lines
 // that enter the sums of the reference (bim "01" to "08") and entity of the run context:

@@ -6,7 +6,7 @@
 
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
-#include "generation/GenerationRun.h"
+#include "generation/RunContext.h"
 #include "sicap/Funcoes.h"
 #include "sicap/Windows1252.h"
 
@@ -265,7 +265,7 @@ QString caminhoListaDeducoes() {
 
 std::vector<ContaDeducao> carregaListaDeducoes(const QString& caminho) {
     RecordSet lista;
-    const DataPacketResult lido = loadDataPacket(caminho, lista);
+    const Result lido = loadDataPacket(caminho, lista);
     if (!lido.ok) throw ReceitaError(lido.error);
     const int codigo = lista.fieldIndex("CODIGO");
     const int descricao = lista.fieldIndex("DESCRICAO");
@@ -288,18 +288,17 @@ std::vector<ContaDeducao> carregaListaDeducoes(const QString& caminho) {
 
 // --- The run's revenue state -------------------------------------------------------------
 
-MapeamentoReceita& MapeamentoReceita::inicia(GenerationRun& run) {
-    run.resetRunData<MapeamentoReceita>();
-    MapeamentoReceita& m = run.runData<MapeamentoReceita>();
-    m.session_ = &run.DM();
-    return m;
+MapeamentoReceita& MapeamentoReceita::inicia(RunShared& run, DatabaseSession& session) {
+    run.receitas = std::make_shared<MapeamentoReceita>();
+    run.receitas->session_ = &session;
+    return *run.receitas;
 }
 
-MapeamentoReceita& MapeamentoReceita::daGeracao(GenerationRun& run) {
-    MapeamentoReceita& m = run.runData<MapeamentoReceita>();
-    if (m.session_ != nullptr && m.cdsVer.carregada()) return m;
-    MapeamentoReceita& fresh = inicia(run);
-    fresh.cdsVer.carregar(run.DM());
+MapeamentoReceita& MapeamentoReceita::daGeracao(RunShared& run, DatabaseSession& session) {
+    if (run.receitas && run.receitas->session_ != nullptr && run.receitas->cdsVer.carregada())
+        return *run.receitas;
+    MapeamentoReceita& fresh = inicia(run, session);
+    fresh.cdsVer.carregar(session);
     return fresh;
 }
 

@@ -24,7 +24,8 @@
 namespace kumba {
 
 class DatabaseSession;
-class GenerationRun;
+class DatabaseSession;
+struct RunShared;
 
 namespace receita {
 
@@ -185,11 +186,11 @@ class MapeamentoReceita {
         return cdsVer.TEM_ANALITICA(codigo, nivel);
     }
 
-    // A fresh state for `run` (its catalogue will be read again at the first lookup).
-    static MapeamentoReceita& inicia(GenerationRun& run);
-    // The state of `run`; when the revenue accounts generator did not run in it, a fresh
+    // A fresh state for the run (its catalogue will be read again at the first lookup).
+    static MapeamentoReceita& inicia(RunShared& run, DatabaseSession& session);
+    // The run's state; when the revenue accounts generator did not run in it, a fresh
     // one whose mapped code list is loaded here.
-    static MapeamentoReceita& daGeracao(GenerationRun& run);
+    static MapeamentoReceita& daGeracao(RunShared& run, DatabaseSession& session);
 
   private:
     DatabaseSession* session_ = nullptr;

@@ -9,7 +9,8 @@
 
 #include "app/DatabaseSession.h"
 #include "files/accounting/MapeamentoReceita.h"
-#include "generation/GenerationRun.h"
+#include "generation/Generators.h"
+#include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
 
@@ -52,7 +53,7 @@ QByteArray inicio(const QByteArray& texto, int n) {
 struct Conta {
     int nivel = 0;
     QByteArray codigo;  // its level code (CODCONTARECEITA); empty when the mapped code is null
-    QByteArray chave;   // FORMATA_CAMPO("I", codigo, 16)
+    QByteArray chave;   // the court code as the file writes it
     QByteArray balco;   // BALCO_TCE
     QByteArray caracteristica;
     QByteArray cgc;                // CODUNDGESTORA
@@ -75,29 +76,25 @@ bool antes(const Linha& a, const Linha& b) {
 }
 bool iguais(const Linha& a, const Linha& b) { return !antes(a, b) && !antes(b, a); }
 
+// One record, its values as the database gives them (the layout shapes them when the
+// record is written).
 struct Registro {
     QByteArray idUnidadeGestora;
     QByteArray contaContabil;
-    QByteArray id;
+    QByteArray id;  // shaped: the key the records are found and sorted by
     QByteArray caracteristica;
-    std::array<QByteArray, 12> meses;  // empty: not set
+    std::array<QByteArray, 12> meses;  // amounts; empty: none (written as zero)
 };
 
-}  // namespace
-
-void Receita(GenerationRun& run) {
-    const QString arquivo = QStringLiteral("Receita.xml");
-    run.CRIAR_ARQ(run.Tipo_Arq, arquivo);
-    if (run.CANCELA_GERACAO) return;  // a cancelled run opens no file
-    MapeamentoReceita& mapeamento = MapeamentoReceita::daGeracao(run);
-    DatabaseSession& dm = run.DM();
+void receitaRealizada(SicapFile& file) {
+    const RunContext& run = file.context();
+    MapeamentoReceita& mapeamento = MapeamentoReceita::daGeracao(file.shared(), file.DM());
+    DatabaseSession& dm = file.DM();
+    const SicapLayout& layout = file.layout();
+    const int fId = layout.requireField("idContaReceitaOrcamentaria");
 
     const QByteArray entidade = run.Entidade.isEmpty() ? QByteArray("0") : run.Entidade.toLatin1();
     const int meses = std::clamp(2 * run.Bim.toInt(), 0, 12);
-    const QByteArray bimestre = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
-    const QByteArray exercicio = FORMATA_CAMPO('S', run.Ano.toLatin1(), 4);
-    const QByteArray orgao = FORMATA_CAMPO('I', run.CODIGO_ORGAO_RECEITA.toLatin1(), 2);
-    const QByteArray unidade = FORMATA_CAMPO('S', toWindows1252(run.CODIGO_UNIDADE_RECEITA), 4);
 
     // The postings of the year up to the end of the period, once, summed by account and
     // month; the sums at each level are made from them below (accounts in transit, 9000,
@@ -161,7 +158,7 @@ void Receita(GenerationRun& run) {
             " AS CARACTERISTICA, Z.TIPO AS TIPO_ORIGEM FROM " + receita::receitasPublicadasFrom() +
             " WHERE " + receita::receitasPublicadasWhere() +
             " AND (A.NIVEL BETWEEN 1 AND 10) AND (SUBSTRING(A.CODRE FROM 1 FOR 4) NOT IN ('9000'))";
-        GeneralQuery& geral = run.SQL(sql, true);
+        GeneralQuery& geral = file.SQL(sql, true);
         const int cCgc = geral.column("CODUNDGESTORA");
         const int cNivel = geral.column("NIVEL");
         const int cCodre = geral.column("CODRE");
@@ -176,7 +173,7 @@ void Receita(GenerationRun& run) {
             const bool mapeadoNulo = geral.value(cMapeado).isNull();
             const QByteArray mapeado = geral.text(cMapeado);
             if (!mapeadoNulo) c.codigo = receita::codigoNivel(QByteArrayView(mapeado), c.nivel);
-            c.chave = FORMATA_CAMPO('I', c.codigo, 16);
+            c.chave = layout.shape(fId, c.codigo);
             c.balco = geral.text(cBalco);
             c.caracteristica = geral.text(cCaracteristica);
             c.cgc = geral.text(cCgc);
@@ -244,11 +241,7 @@ void Receita(GenerationRun& run) {
         const auto it = porChave.constFind(chave);
         if (it != porChave.cend()) return registros[*it];
         porChave.insert(chave, registros.size());
-        registros.push_back({FORMATA_CAMPO('I', cgc, 14),
-                             FORMATA_CAMPO('I', balco, 17),
-                             chave,
-                             FORMATA_CAMPO('I', caracteristica, 3),
-                             {}});
+        registros.push_back({cgc, balco, chave, caracteristica, {}});
         return registros.back();
     };
 
@@ -265,8 +258,8 @@ void Receita(GenerationRun& run) {
             for (const Linha& l : linhas) {
                 Registro& r =
                     registro(l.conta->chave, l.conta->cgc, l.conta->balco, l.conta->caracteristica);
-                r.meses[m - 1] = FORMATA_CAMPO('V', textoValor(l.valor), 2);
-                if (!run.AVANCA()) return;
+                r.meses[m - 1] = textoValor(l.valor);
+                if (!file.advance()) return;
             }
         }
         for (const ContaDeducao& d : listaDeducoes) {
@@ -280,17 +273,11 @@ void Receita(GenerationRun& run) {
                     achou = true;
                     valor += z.valor;
                 }
-            Registro& r = registro(FORMATA_CAMPO('I', d.codigo, 16), cgcDeducao, kContaDeducao,
+            Registro& r = registro(layout.shape(fId, d.codigo), cgcDeducao, kContaDeducao,
                                    kCaracteristicaDeducao);
-            r.meses[m - 1] = FORMATA_CAMPO('V', achou ? textoValor(valor) : QByteArray(), 2);
+            r.meses[m - 1] = achou ? textoValor(valor) : QByteArray();
         }
     }
-
-    // Months not set (those after the period, and those before a code first appeared)
-    // are zero.
-    for (Registro& r : registros)
-        for (QByteArray& mes : r.meses)
-            if (mes.trimmed().isEmpty()) mes = FORMATA_CAMPO('V', "0", 2);
 
     // Deductions posted without their retention sheet, whatever the entity.
     auto semRetencao = dm.cursor(
@@ -300,33 +287,40 @@ void Receita(GenerationRun& run) {
         run.Mes2.toLatin1() + "') AND (A.FICHADEDUZ IS NULL) ORDER BY A.NLANC");
     const int cNlanc = semRetencao->columnIndex("NLANC");
     while (semRetencao->fetch())
-        run.LOG("E",
-                "Lançamento da Receita de Dedução com Problema, Nº Lanc. " +
-                    fromWindows1252(semRetencao->value(cNlanc).toText()) +
-                    ", sem informação de Retenção da Ficha de Receita!!!",
-                QStringLiteral("Entre no Módulo Contas, clique no botão \"Receitas/Lançamento\" e "
-                               "efetue o acerto."));
+        file.LOG("E",
+                 "Lançamento da Receita de Dedução com Problema, Nº Lanc. " +
+                     fromWindows1252(semRetencao->value(cNlanc).toText()) +
+                     ", sem informação de Retenção da Ficha de Receita!!!",
+                 QStringLiteral("Entre no Módulo Contas, clique no botão \"Receitas/Lançamento\" e "
+                                "efetue o acerto."));
 
     // Ordered by the court code; the writer leaves out the codes that collected nothing in
-    // the year, while the count shown is that of every record.
+    // the year (months not set, after the period or before a code first appeared, are
+    // zero), while the count shown is that of every record.
     std::sort(registros.begin(), registros.end(),
               [](const Registro& a, const Registro& b) { return a.id < b.id; });
-    SicapRecordSet cds(run, arquivo);
+    const QByteArray orgao = run.CODIGO_ORGAO_RECEITA.toLatin1();
+    const QByteArray unidade = toWindows1252(run.CODIGO_UNIDADE_RECEITA);
     for (const Registro& r : registros) {
-        SicapRecord& s = cds.append();
+        SicapRecord& s = file.append();
         s.set("idUnidadeGestora", r.idUnidadeGestora);
-        s.set("bimestre", bimestre);
-        s.set("exercicio", exercicio);
         s.set("idOrgao", orgao);
         s.set("idUnidadeOrcamentaria", unidade);
         s.set("contaContabil", r.contaContabil);
-        s.set("idContaReceitaOrcamentaria", r.id);
-        s.set("idCredor", QByteArray());
+        s.setShaped(fId, r.id);
         for (std::size_t i = 0; i < kMeses.size(); ++i) s.set(kMeses[i], r.meses[i]);
         s.set("caracteristicaPeculiar", r.caracteristica);
-        cds.post();
+        file.post();
     }
-    run.Fecha_arq(run.Tipo_Arq, arquivo, cds.recordCount(), cds);
+}
+
+}  // namespace
+
+const FileGenerator& Receita() {
+    static const FileGenerator generator{
+        "Receita",       QStringLiteral("Receita.xml"), {}, {}, EntityFilter::Always, {},
+        receitaRealizada};
+    return generator;
 }
 
 }  // namespace kumba

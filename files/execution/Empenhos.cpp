@@ -3,8 +3,9 @@
 #include <array>
 #include <stdexcept>
 
-#include "generation/GenerationRun.h"
 #include "generation/GeneratorSupport.h"
+#include "generation/Generators.h"
+#include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
 
@@ -103,39 +104,6 @@ const char* const kSemRD =
     " WHERE (A.TPEM NOT IN ('RD'))"
     " AND (NOT EXISTS (SELECT Z.PKEMP FROM DESPES Z WHERE Z.PKEMP = A.PKEMPA AND Z.TPEM = 'RD'))";
 
-// The columns of the record set, in the order of the statement.
-enum Coluna {
-    cEmpresa,
-    cUg,
-    cExercicio,
-    cNumero,
-    cAno,
-    cMes,
-    cData,
-    cValor,
-    cSinal,
-    cOrgao,
-    cUnidade,
-    cFuncao,
-    cSubFuncao,
-    cPrograma,
-    cProjAtiv,
-    cRubrica,
-    cRecurso,
-    cCredor,
-    cCodTip,
-    cHistorico,
-    cModalidade,
-    cCaracteristica,
-    cProcesso,
-    cContrato,
-    cDataContrato,
-    cConvenio,
-    cObra,
-    cTipo,
-    kColunas
-};
-
 // The integer a column holds, written with at least `digitos` digits (the suite's
 // picture "00", "0000000"...). Nothing reads as 0.
 QByteArray comZeros(QByteArrayView texto, int digitos) {
@@ -172,105 +140,89 @@ QByteArray sqlEmpenhos(const QString& mes1, const QString& mes2, const QString& 
     return toWindows1252(sql);
 }
 
-void Empenhos(GenerationRun& run) {
-    const QString arquivo = QStringLiteral("Empenho.xml");
-    run.CRIAR_ARQ(run.Tipo_Arq, arquivo);
-    SicapRecordSet cds(run, arquivo);
+namespace {
 
+void empenhos(SicapFile& file) {
+    const RunContext& run = file.context();
     // Rows of other entities are never seen, whatever the reference.
-    GeneralQuery& q = run.SQL(sqlEmpenhos(run.Mes1, run.Mes2, run.dtini, run.dtfim), true);
-    if (q.columnCount() != kColunas) throw std::logic_error("Empenho: statement columns changed");
-    const QByteArray bimestre = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
-    const QByteArray exercicio = FORMATA_CAMPO('S', run.Ano.toLatin1(), 4);
-    const QByteArray contaContabil = FORMATA_CAMPO('S', "62213010000000000", 17);
+    GeneralQuery& q = file.SQL(sqlEmpenhos(run.Mes1, run.Mes2, run.dtini, run.dtfim), true);
 
-    // The record's fields in layout order (checked against the layout once).
-    enum Campo {
-        fUg,
-        fBimestre,
-        fExercicio,
-        fOrgao,
-        fUnidade,
-        fFuncao,
-        fSubFuncao,
-        fPrograma,
-        fProjAtiv,
-        fConta,
-        fRubrica,
-        fRecurso,
-        fCredor,
-        fNumero,
-        fData,
-        fValor,
-        fSinal,
-        fHistorico,
-        fContraPartida,
-        fModalidade,
-        fCaracteristica,
-        fProcesso,
-        fContrato,
-        fDataContrato,
-        fConvenio,
-        fObra,
-        fTipo,
-        kCampos
+    // Columns and fields by name, resolved once: the loop below runs for every
+    // commitment of the year.
+    const SicapLayout& layout = file.layout();
+    struct Par {
+        int campo;
+        int coluna;
     };
-    if (static_cast<int>(cds.layout().fields.size()) != kCampos ||
-        cds.layout().fieldIndex("tipo") != fTipo ||
-        cds.layout().fieldIndex("numeroEmpenho") != fNumero)
-        throw std::logic_error("Empenho: layout changed");
+    auto par = [&](const char* campo, const char* coluna) {
+        return Par{layout.requireField(campo), q.column(coluna)};
+    };
+    // Fields copied from their column as they are (the layout shapes them).
+    const std::array<Par, 14> diretos{
+        par("idUnidadeGestora", "CODUNDGESTORA"),
+        par("idOrgao", "CODORGAO"),
+        par("idUnidadeOrcamentaria", "CODUNDORCAMENTARIA"),
+        par("idFuncao", "CODFUNCAO"),
+        par("idSubFuncao", "CODSUBFUNCAO"),
+        par("idPrograma", "CODPROGRAMA"),
+        par("idProjetoAtividade", "CODPROJATIVIDADE"),
+        par("idRecursoVinculado", "CODRECVINCULADO"),
+        par("data", "DATA"),
+        par("valor", "VALOR"),
+        par("sinal", "SINAL"),
+        par("historico", "HISTORICO"),
+        par("modalidadeLicitacao", "MODALLICITA"),
+        par("caracteristicaPeculiar", "CARACPECULIAR"),
+    };
+    // Fields left out (empty) when their column is.
+    const std::array<Par, 3> seHouver{par("numeroContrato", "NUMCONTRATO"),
+                                      par("numeroConvenio", "NUMCONVENIO"),
+                                      par("numeroObra", "NUMOBRA")};
+    const Par rubrica = par("idRubricaDespesa", "CODRUBRICA");
+    const Par credor = par("idCredor", "CODCREDOR");
+    const int cCodTip = q.column("CODTIP");
+    const int fNumero = layout.requireField("numeroEmpenho");
+    const int cAno = q.column("ANOEMPENHO");
+    const int cMes = q.column("MESEMPENHO");
+    const int cNumero = q.column("NUMEROEMPENHO");
+    const Par processo = par("numeroProcesso", "NUMPROCESSO");
+    const Par dataContrato = par("dataContrato", "DATACONTRATO");
+    const Par tipo = par("tipo", "TIPO");
+    const int fConta = layout.requireField("contaContabil");
 
     // One scratch buffer per column: a value's text stays valid until its column is read
     // again, and no row allocates once the buffers have grown.
-    std::array<QByteArray, kColunas> scratch;
+    std::vector<QByteArray> scratch(static_cast<std::size_t>(q.columnCount()));
     fb::Statement& st = q.statement();
     auto col = [&](int c) { return st.textForm(c, scratch[static_cast<std::size_t>(c)]); };
 
     while (!q.eof()) {
-        SicapRecord& r = cds.append();
-        r.set(fUg, FORMATA_CAMPO('I', col(cUg), 14));
-        r.set(fBimestre, bimestre);
-        r.set(fExercicio, exercicio);
-        r.set(fOrgao, FORMATA_CAMPO('I', col(cOrgao), 2));
-        r.set(fUnidade, FORMATA_CAMPO('S', col(cUnidade), 4));
-        r.set(fFuncao, FORMATA_CAMPO('S', col(cFuncao), 2));
-        r.set(fSubFuncao, FORMATA_CAMPO('S', col(cSubFuncao), 3));
-        r.set(fPrograma, FORMATA_CAMPO('S', col(cPrograma), 4));
-        r.set(fProjAtiv, FORMATA_CAMPO('S', col(cProjAtiv), 4));
-        r.set(fConta, contaContabil);
-        r.set(fRubrica, FORMATA_CAMPO('S', col(cRubrica).toByteArray() + "000000000", 16));
-        r.set(fRecurso, FORMATA_CAMPO('S', col(cRecurso), 9));
-        // A company is identified by its CNPJ, a person by the CPF; anyone else by nothing.
-        const QByteArrayView codTip = col(cCodTip).trimmed();
-        if (codTip == "01")
-            r.set(fCredor, FORMATA_CAMPO('I', col(cCredor), 14));
-        else if (codTip == "02")
-            r.set(fCredor, FORMATA_CAMPO('I', col(cCredor), 11));
+        SicapRecord& r = file.append();
+        for (const Par& p : diretos) r.set(p.campo, col(p.coluna));
+        r.set(fConta, "62213010000000000");
+        r.set(rubrica.campo, col(rubrica.coluna).toByteArray() + "000000000");
+        r.setShaped(credor.campo, documentoCredor(col(cCodTip), col(credor.coluna)));
         // Year (4), month (2) and number (7) of the commitment.
         r.set(fNumero,
-              FORMATA_CAMPO(
-                  'S', col(cAno).toByteArray() + comZeros(col(cMes), 2) + comZeros(col(cNumero), 7),
-                  13));
-        r.set(fData, FORMATA_CAMPO('D', col(cData), 10));
-        r.set(fValor, FORMATA_CAMPO('V', col(cValor), 2));
-        r.set(fSinal, FORMATA_CAMPO('S', col(cSinal), 1));
-        r.set(fHistorico, FORMATA_CAMPO('S', col(cHistorico), 255));
-        r.set(fModalidade, FORMATA_CAMPO('S', col(cModalidade), 2));
-        r.set(fCaracteristica, FORMATA_CAMPO('S', col(cCaracteristica), 3));
-        r.set(fProcesso, FORMATA_CAMPO('S', comZeros(col(cProcesso), 15), 15));
-        if (!col(cContrato).isEmpty()) r.set(fContrato, FORMATA_CAMPO('I', col(cContrato), 15));
-        r.set(fDataContrato, FORMATA_CAMPO('D', col(cDataContrato), 10));
-        if (!col(cConvenio).isEmpty()) r.set(fConvenio, FORMATA_CAMPO('I', col(cConvenio), 15));
-        if (!col(cObra).isEmpty()) r.set(fObra, FORMATA_CAMPO('I', col(cObra), 15));
-        const QByteArrayView tipo = col(cTipo).trimmed();
-        r.set(fTipo,
-              FORMATA_CAMPO(
-                  'I', tipo == "1" || tipo == "2" || tipo == "3" ? tipo : QByteArrayView("1"), 1));
-        cds.post();
+              col(cAno).toByteArray() + comZeros(col(cMes), 2) + comZeros(col(cNumero), 7));
+        r.set(processo.campo, comZeros(col(processo.coluna), 15));
+        for (const Par& p : seHouver)
+            if (!col(p.coluna).isEmpty()) r.set(p.campo, col(p.coluna));
+        r.set(dataContrato.campo, col(dataContrato.coluna));
+        const QByteArrayView t = col(tipo.coluna).trimmed();
+        r.set(tipo.campo, t == "1" || t == "2" || t == "3" ? t : QByteArrayView("1"));
+        file.post();
         q.next();
-        if (!run.AVANCA()) return;
+        if (!file.advance()) return;
     }
-    run.Fecha_arq(run.Tipo_Arq, arquivo, cds.recordCount(), cds);
+}
+
+}  // namespace
+
+const FileGenerator& Empenhos() {
+    static const FileGenerator generator{
+        "Empenhos", QStringLiteral("Empenho.xml"), {}, {}, EntityFilter::Always, {}, empenhos};
+    return generator;
 }
 
 }  // namespace kumba

@@ -9,9 +9,9 @@
 
 namespace kumba {
 
-class GenerationRun;
+struct FileGenerator;
 
-void Empenhos(GenerationRun& run);
+const FileGenerator& Empenhos();
 
 // The statement the generator runs (Windows-1252 text), for the period of the run
 // context: months mes1 and mes2 of the year's own movements; the carried-over movements

@@ -2,18 +2,17 @@
 
 #include <QDate>
 
-#include "generation/GenerationRun.h"
-#include "sicap/FieldFormatter.h"
+#include "generation/Generators.h"
+#include "generation/SicapFile.h"
 
 namespace kumba {
 
-void InfoRemessa(GenerationRun& run) {
-    const QString arquivo = QStringLiteral("InfoRemessa.xml");
-    run.CRIAR_ARQ(run.Tipo_Arq, arquivo);
-    SicapRecordSet cds(run, arquivo);
+namespace {
 
+void infoRemessa(SicapFile& file) {
+    const RunContext& run = file.context();
     // The entity filter is always on: the first row is the chosen entity.
-    GeneralQuery& geral = run.SQL("SELECT B.EMPRESA, B.CGC FROM TABEMPRESA B", true);
+    GeneralQuery& geral = file.SQL("SELECT B.EMPRESA, B.CGC FROM TABEMPRESA B", true);
     const QByteArray cgc = geral.eof() ? QByteArray() : geral.text("CGC");
 
     // The budget remittance covers no period: both dates are the first day of the year.
@@ -22,27 +21,32 @@ void InfoRemessa(GenerationRun& run) {
     const QByteArray inicio = orcamento ? "01/01/" + ano : run.dtini.toLatin1();
     const QByteArray fim = orcamento ? "01/01/" + ano : run.dtfim.toLatin1();
 
-    SicapRecord& record = cds.append();
-    record.set("idUnidadeGestora", FORMATA_CAMPO('I', cgc, 14));
-    record.set("bimestre", FORMATA_CAMPO('I', run.Bim.toLatin1(), 1));
-    record.set("exercicio", FORMATA_CAMPO('I', ano, 4));
-    record.set("dataInicio", FORMATA_CAMPO('D', inicio, 10));
-    record.set("dataFim", FORMATA_CAMPO('D', fim, 10));
-    record.set("dataGeracao",
-               FORMATA_CAMPO('D', QDate::currentDate().toString("dd/MM/yyyy").toLatin1(), 10));
+    SicapRecord& record = file.append();
+    record.set("idUnidadeGestora", cgc);
+    record.set("dataInicio", inicio);
+    record.set("dataFim", fim);
+    record.set("dataGeracao", QDate::currentDate().toString("dd/MM/yyyy").toLatin1());
     record.set("sistema", "05");
-    cds.post();
+    file.post();
 
     if (cgc.trimmed().isEmpty())
-        run.LOG(
+        file.LOG(
             "E", QStringLiteral("O Campo CNPJ não foi encontrado!, Inválido!!!"),
             QStringLiteral(
                 "Entre no Módulo Contas, em \"Paramêtros\", \"Sistema\" acesse \"Informações da "
                 "Entidade\"> Clique em Alterar e Selecione o Campo \"Minha Entidade é\"!"));
 
     geral.next();
-    if (!run.AVANCA()) return;
-    run.Fecha_arq(run.Tipo_Arq, arquivo, 1, cds);
+    file.advance();
+}
+
+}  // namespace
+
+const FileGenerator& InfoRemessa() {
+    static const FileGenerator generator{
+        "InfoRemessa", QStringLiteral("InfoRemessa.xml"), {}, {}, EntityFilter::Always, {},
+        infoRemessa};
+    return generator;
 }
 
 }  // namespace kumba

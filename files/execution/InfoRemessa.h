@@ -2,10 +2,10 @@
 
 namespace kumba {
 
-class GenerationRun;
+struct FileGenerator;
 
 // "InfoRemessa.xml": the one record that identifies the remittance (managing unit,
 // reference, year, period, day of generation, sending system). Last file of every run.
-void InfoRemessa(GenerationRun& run);
+const FileGenerator& InfoRemessa();
 
 }  // namespace kumba

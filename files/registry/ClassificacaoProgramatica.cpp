@@ -1,6 +1,8 @@
 #include "files/registry/ClassificacaoProgramatica.h"
 
 #include "generation/GeneratorSupport.h"
+#include "generation/Generators.h"
+#include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
@@ -105,53 +107,76 @@ QByteArray sqlProjAtiv(const QString& bim, const QString& ano) {
     return toWindows1252(sql);
 }
 
-void Funcao(GenerationRun& run) {
-    gerarArquivo(run, QStringLiteral("Funcao.xml"), sqlFuncao(run.Bim, run.Ano, run.Entidade), true,
-                 [](GeneralQuery& q, SicapRecord& r) {
-                     r.set("idFuncao", FORMATA_CAMPO('I', q.text("CODFUNCAO"), 2));
-                     r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));
-                 });
+const FileGenerator& Funcao() {
+    static const FileGenerator generator{
+        "Funcao",
+        QStringLiteral("Funcao.xml"),
+        {},
+        [](const RunContext& run) { return sqlFuncao(run.Bim, run.Ano, run.Entidade); },
+        EntityFilter::Always,
+        [](const GeneralQuery& q, SicapRecord& r, SicapFile&) {
+            r.set("idFuncao", q.text("CODFUNCAO"));
+            r.set("nome", q.text("NOME"));
+        }};
+    return generator;
 }
 
-void SubFuncao(GenerationRun& run) {
-    gerarArquivo(run, QStringLiteral("SubFuncao.xml"), sqlSubFuncao(run.Bim, run.Ano, run.Entidade),
-                 true, [](GeneralQuery& q, SicapRecord& r) {
-                     r.set("idSubFuncao", FORMATA_CAMPO('I', q.text("CODSUBFUNCAO"), 3));
-                     r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));
-                 });
+const FileGenerator& SubFuncao() {
+    static const FileGenerator generator{
+        "SubFuncao",
+        QStringLiteral("SubFuncao.xml"),
+        {},
+        [](const RunContext& run) { return sqlSubFuncao(run.Bim, run.Ano, run.Entidade); },
+        EntityFilter::Always,
+        [](const GeneralQuery& q, SicapRecord& r, SicapFile&) {
+            r.set("idSubFuncao", q.text("CODSUBFUNCAO"));
+            r.set("nome", q.text("NOME"));
+        }};
+    return generator;
 }
 
-void Programa(GenerationRun& run) {
-    gerarArquivo(
-        run, QStringLiteral("Programa.xml"), sqlPrograma(run.Bim, run.Ano, run.Entidade), true,
-        [&run](GeneralQuery& q, SicapRecord& r) {
+const FileGenerator& Programa() {
+    static const FileGenerator generator{
+        "Programa",
+        QStringLiteral("Programa.xml"),
+        {},
+        [](const RunContext& run) { return sqlPrograma(run.Bim, run.Ano, run.Entidade); },
+        EntityFilter::Always,
+        [](const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
             const QByteArray programa = q.text("CODPROGRAMA");
             const QString correcao = QStringLiteral(
                 "Entre no Módulo PPA/LDO, clique no Menu Tabelas Auxiliares > 05 - Programas.");
-            r.set("idPrograma", FORMATA_CAMPO('I', programa, 4));
-            r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));
-            r.set("objetivo", FORMATA_CAMPO('S', q.text("OBJETIVO"), 255));
+            r.set("idPrograma", programa);
+            r.set("nome", q.text("NOME"));
+            r.set("objetivo", q.text("OBJETIVO"));
             if (r.value("objetivo").isEmpty())
-                run.LOG("I",
-                        QStringLiteral("Objetivo do Programa ") + fromWindows1252(programa) +
-                            QStringLiteral(" vazio!!!"),
-                        correcao);
-            r.set("publicoAlvo", FORMATA_CAMPO('S', q.text("PUBLICOALVO"), 255));
+                file.LOG("I",
+                         QStringLiteral("Objetivo do Programa ") + fromWindows1252(programa) +
+                             QStringLiteral(" vazio!!!"),
+                         correcao);
+            r.set("publicoAlvo", q.text("PUBLICOALVO"));
             if (r.value("publicoAlvo").isEmpty())
-                run.LOG("I",
-                        QStringLiteral("Público Alvo do Programa ") + fromWindows1252(programa) +
-                            QStringLiteral(" vazio!!!"),
-                        correcao);
-        });
+                file.LOG("I",
+                         QStringLiteral("Público Alvo do Programa ") + fromWindows1252(programa) +
+                             QStringLiteral(" vazio!!!"),
+                         correcao);
+        }};
+    return generator;
 }
 
-void ProjAtiv(GenerationRun& run) {
-    gerarArquivo(run, QStringLiteral("ProjetoAtividade.xml"), sqlProjAtiv(run.Bim, run.Ano),
-                 filtroDeCadastro(run), [](GeneralQuery& q, SicapRecord& r) {
-                     r.set("idProjetoAtividade", FORMATA_CAMPO('I', q.text("CODPROJATIVIDADE"), 4));
-                     r.set("identificador", FORMATA_CAMPO('I', q.text("IDENTIFICADOR"), 2));
-                     r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));
-                 });
+const FileGenerator& ProjAtiv() {
+    static const FileGenerator generator{
+        "ProjAtiv",
+        QStringLiteral("ProjetoAtividade.xml"),
+        {},
+        [](const RunContext& run) { return sqlProjAtiv(run.Bim, run.Ano); },
+        EntityFilter::Registry,
+        [](const GeneralQuery& q, SicapRecord& r, SicapFile&) {
+            r.set("idProjetoAtividade", q.text("CODPROJATIVIDADE"));
+            r.set("identificador", q.text("IDENTIFICADOR"));
+            r.set("nome", q.text("NOME"));
+        }};
+    return generator;
 }
 
 }  // namespace kumba

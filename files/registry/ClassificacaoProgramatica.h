@@ -9,12 +9,12 @@
 
 namespace kumba {
 
-class GenerationRun;
+struct FileGenerator;
 
-void Funcao(GenerationRun& run);
-void SubFuncao(GenerationRun& run);
-void Programa(GenerationRun& run);
-void ProjAtiv(GenerationRun& run);
+const FileGenerator& Funcao();
+const FileGenerator& SubFuncao();
+const FileGenerator& Programa();
+const FileGenerator& ProjAtiv();
 
 // The statements, as the generators run them (Windows-1252 text). entidade is the
 // chosen entity's number, pasted into the bimester statements of the first three.

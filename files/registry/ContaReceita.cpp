@@ -6,7 +6,8 @@
 #include "app/RecordSet.h"
 #include "app/Settings.h"
 #include "files/accounting/MapeamentoReceita.h"
-#include "generation/GenerationRun.h"
+#include "generation/Generators.h"
+#include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Funcoes.h"
 #include "sicap/Windows1252.h"
@@ -35,41 +36,44 @@ QByteArray contasDoBanco(const QByteArray& entidade) {
            " AND (A.CODRE NOT LIKE '9999%') AND (A.CODRE NOT LIKE '95%') ORDER BY 4, 5, 6";
 }
 
-}  // namespace
-
-void ContaReceita(GenerationRun& run) {
-    const QString arquivo = QStringLiteral("ContaReceitaOrcamentaria.xml");
-    run.CRIAR_ARQ(run.Tipo_Arq, arquivo);
-    if (run.CANCELA_GERACAO) return;  // a cancelled run opens no file
-    SicapRecordSet cds(run, arquivo);
+// The accounts of the database, then the court's deduction accounts; the deduction code
+// list the later revenue files read is written from the same records.
+void contasReceita(SicapFile& file) {
+    const RunContext& run = file.context();
     RecordSet contas9(receita::camposListaReceitas());  // cdsContas9
 
-    MapeamentoReceita& mapeamento = MapeamentoReceita::inicia(run);
-    mapeamento.cdsVer.carregar(run.DM());
+    MapeamentoReceita& mapeamento = MapeamentoReceita::inicia(file.shared(), file.DM());
+    mapeamento.cdsVer.carregar(file.DM());
 
     const QByteArray entidade = run.Entidade.isEmpty() ? QByteArray("0") : run.Entidade.toLatin1();
-    const QByteArray bimestre = FORMATA_CAMPO('I', run.Bim.toLatin1(), 1);
-    const QByteArray exercicio = FORMATA_CAMPO('I', run.Ano.toLatin1(), 4);
     // The accounts written so far, by their court code: a deduction account that is both
     // a database account and a row of the court's file is written once, as the database
     // account.
     QSet<QByteArray> escritas;
-    // One record of the file, remembered as written.
-    auto escreve = [&](const QByteArray& cgc, const QByteArray& id, const QByteArray& nome,
-                       const QByteArray& tipo, const QByteArray& nivel) {
-        SicapRecord& r = cds.append();
-        r.set("idUnidadeGestora", FORMATA_CAMPO('I', cgc, 14));
-        r.set("bimestre", bimestre);
-        r.set("exercicio", exercicio);
-        r.set("idContaReceitaOrcamentaria", id);
-        r.set("nome", nome);
-        r.set("tipoNivel", tipo);
-        r.set("numeroNivel", nivel);
-        cds.post();
-        escritas.insert(id);
+    const SicapLayout& layout = file.layout();
+    const int fId = layout.requireField("idContaReceitaOrcamentaria");
+    const int fNome = layout.requireField("nome");
+    const int fTipo = layout.requireField("tipoNivel");
+    const int fNivel = layout.requireField("numeroNivel");
+    // One record of the file: posted when its court code was not written yet (or always,
+    // for the database's accounts), and added to the deduction code list when asked.
+    auto escreve = [&](const QByteArray& cgc, const QByteArray& codigo, const QByteArray& nome,
+                       const QByteArray& tipo, const QByteArray& nivel, bool sempre, bool naLista) {
+        SicapRecord& r = file.append();
+        r.set("idUnidadeGestora", cgc);
+        r.set(fId, codigo);
+        if (!sempre && escritas.contains(r.value(fId))) return;
+        r.set(fNome, nome);
+        r.set(fTipo, tipo);
+        r.set(fNivel, nivel);
+        file.post();
+        escritas.insert(r.value(fId));
+        if (naLista)
+            receita::acrescentaConta(contas9, r.value(fId), r.value(fNome), r.value(fTipo),
+                                     r.value(fNivel));
     };
 
-    GeneralQuery& geral = run.SQL(contasDoBanco(entidade), false);
+    GeneralQuery& geral = file.SQL(contasDoBanco(entidade), false);
     const int cCgc = geral.column("CODUNDGESTORA");
     const int cCodre = geral.column("CODRE");
     const int cNomre = geral.column("NOMRE");
@@ -77,22 +81,18 @@ void ContaReceita(GenerationRun& run) {
     while (!geral.eof()) {
         const QByteArray codre = geral.text(cCodre);
         const QByteArray nomre = geral.text(cNomre);
-        const QByteArray id = FORMATA_CAMPO('I', codre, 16);
-        const QByteArray nome = FORMATA_CAMPO('S', nomre, 255);
-        const QByteArray tipo = FORMATA_CAMPO('S', geral.text(cTipo), 1);
-        const QByteArray nivel = receita::NIVEL_RECEITA(codre);
-        escreve(geral.text(cCgc), id, nome, tipo, nivel);
-        if (codre.startsWith('9')) receita::acrescentaConta(contas9, id, nome, tipo, nivel);
+        escreve(geral.text(cCgc), codre, nomre, geral.text(cTipo), receita::NIVEL_RECEITA(codre),
+                true, codre.startsWith('9'));
         if (codre.trimmed().isEmpty())
-            run.LOG("E",
-                    "Código da Receitas " + fromWindows1252(nomre) + " " + "não pode ser vazio!!!",
-                    QStringLiteral("Acesse o Menu Parametros, Opção Receitas de Dedução e efetue o "
-                                   "relacionamento."));
+            file.LOG("E",
+                     "Código da Receitas " + fromWindows1252(nomre) + " " + "não pode ser vazio!!!",
+                     QStringLiteral("Acesse o Menu Parametros, Opção Receitas de Dedução e efetue "
+                                    "o relacionamento."));
         geral.next();
-        if (!run.AVANCA()) return;
+        if (!file.advance()) return;
     }
 
-    const RecordSet entidadeRow = run.DM().query(
+    const RecordSet entidadeRow = file.DM().query(
         "SELECT CGC AS CODUNDGESTORA, TIPO FROM TABEMPRESA WHERE EMPRESA =  " + entidade);
     const QByteArray cgc =
         entidadeRow.isEmpty() ? QByteArray() : entidadeRow.value("CODUNDGESTORA").toText();
@@ -101,37 +101,43 @@ void ContaReceita(GenerationRun& run) {
     const QString arquivoTce =
         findFileNoCase(localPath(PASTA_SISTEMA("TD")), receita::kArquivoReceitasTce);
     RecordSet tce;  // cdsContaReceita
-    const DataPacketResult lido = loadDataPacket(arquivoTce, tce);
+    const Result lido = loadDataPacket(arquivoTce, tce);
     if (!lido.ok) throw ReceitaError(lido.error);
     const int fCodigo = tce.fieldIndex("CODIGO");
     const int fDescricao = tce.fieldIndex("DESCRICAO");
-    const int fTipo = tce.fieldIndex("TIPO");
-    const int fNivel = tce.fieldIndex("NIVEL");
-    if (fCodigo < 0 || fDescricao < 0 || fTipo < 0 || fNivel < 0)
+    const int fTipoTce = tce.fieldIndex("TIPO");
+    const int fNivelTce = tce.fieldIndex("NIVEL");
+    if (fCodigo < 0 || fDescricao < 0 || fTipoTce < 0 || fNivelTce < 0)
         throw ReceitaError("O arquivo " + arquivoTce +
                            " não tem os campos CODIGO, DESCRICAO, TIPO e NIVEL.");
     tce.setFilter([fCodigo](const RecordSet&, const RecordSet::Row& row) {
         return row[static_cast<std::size_t>(fCodigo)].toText().startsWith("917");
     });
     for (tce.first(); !tce.eof(); tce.next()) {
-        const QByteArray id = FORMATA_CAMPO('I', tce.value(fCodigo).toText(), 16);
-        if (!escritas.contains(id)) {
-            const QByteArray nome = FORMATA_CAMPO('S', tce.value(fDescricao).toText(), 255);
-            const QByteArray tipo = FORMATA_CAMPO('S', tce.value(fTipo).toText(), 1);
-            const QByteArray nivel =
-                FORMATA_CAMPO('I', ZEROS_ESQUERDA(2, tce.value(fNivel).toText()), 2);
-            escreve(cgc, id, nome, tipo, nivel);
-            receita::acrescentaConta(contas9, id, nome, tipo, nivel);
-        }
-        if (!run.AVANCA()) return;
+        escreve(cgc, tce.value(fCodigo).toText(), tce.value(fDescricao).toText(),
+                tce.value(fTipoTce).toText(), ZEROS_ESQUERDA(2, tce.value(fNivelTce).toText()),
+                false, true);
+        if (!file.advance()) return;
     }
 
     // The deduction code list is replaced only now that the file is complete (atomically:
     // a reader never finds half a list); a cancelled run leaves the earlier one.
-    if (run.CANCELA_GERACAO) return;
-    const DataPacketResult gravado = saveDataPacket(contas9, caminhoListaDeducoes());
+    if (file.cancelled()) return;
+    const Result gravado = saveDataPacket(contas9, caminhoListaDeducoes());
     if (!gravado.ok) throw ReceitaError(gravado.error);
-    run.Fecha_arq(run.Tipo_Arq, arquivo, cds.recordCount(), cds);
+}
+
+}  // namespace
+
+const FileGenerator& ContaReceita() {
+    static const FileGenerator generator{"ContaReceita",
+                                         QStringLiteral("ContaReceitaOrcamentaria.xml"),
+                                         {},
+                                         {},
+                                         EntityFilter::Never,
+                                         {},
+                                         contasReceita};
+    return generator;
 }
 
 }  // namespace kumba

@@ -1,6 +1,7 @@
 #include "files/registry/OrgaosUnidades.h"
 
-#include "generation/GeneratorSupport.h"
+#include "generation/Generators.h"
+#include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
@@ -62,37 +63,45 @@ QByteArray sqlUnidade(const QString& bim, const QString& ano) {
     return toWindows1252(sql);
 }
 
-void Orgao(GenerationRun& run) {
-    gerarArquivo(run, QStringLiteral("Orgao.xml"), sqlOrgao(), filtroDeCadastro(run),
-                 [](GeneralQuery& q, SicapRecord& r) {
-                     r.set("idOrgao", FORMATA_CAMPO('I', q.text("ORGAO"), 2));
-                     r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));
-                 });
+const FileGenerator& Orgao() {
+    static const FileGenerator generator{"Orgao",
+                                         QStringLiteral("Orgao.xml"),
+                                         {},
+                                         [](const RunContext&) { return sqlOrgao(); },
+                                         EntityFilter::Registry,
+                                         [](const GeneralQuery& q, SicapRecord& r, SicapFile&) {
+                                             r.set("idOrgao", q.text("ORGAO"));
+                                             r.set("nome", q.text("NOME"));
+                                         }};
+    return generator;
 }
 
-void Unidade(GenerationRun& run) {
-    gerarArquivo(run, QStringLiteral("UnidadeOrcamentaria.xml"), sqlUnidade(run.Bim, run.Ano),
-                 filtroDeCadastro(run), [&run](GeneralQuery& q, SicapRecord& r) {
-                     const QByteArray orgao = q.text("CODORGAO");
-                     const QByteArray unidade = q.text("CODUNDORCAMENTARIA");
-                     const QByteArray identificador = q.text("IDENTIFICADOR").trimmed();
-                     r.set("idUnidadeOrcamentaria", FORMATA_CAMPO('I', unidade, 4));
-                     r.set("idOrgao", FORMATA_CAMPO('I', orgao, 2));
-                     r.set("nome", FORMATA_CAMPO('S', q.text("NOME"), 100));
-                     // Read as a number (nothing reads as 0) and written with two digits.
-                     const qint64 numero = FieldValue::text(identificador).toInt();
-                     r.set(
-                         "identificador",
-                         FORMATA_CAMPO('I', QByteArray::number(numero).rightJustified(2, '0'), 2));
-                     if (identificador.isEmpty())
-                         run.LOG("E",
-                                 QStringLiteral("Identificador da Unidade Orçamentária ") +
-                                     fromWindows1252(orgao) + fromWindows1252(unidade) +
-                                     QStringLiteral(" deverá ser informado!!!"),
-                                 QStringLiteral("Entre no Módulo TCE-TO, clique no botão \"Tipo "
-                                                "Unid.Orçam.\" e efetue o acerto."));
-                     r.set("cnpj", FORMATA_CAMPO('I', q.text("CNPJ"), 14));
-                 });
+const FileGenerator& Unidade() {
+    static const FileGenerator generator{
+        "Unidade",
+        QStringLiteral("UnidadeOrcamentaria.xml"),
+        {},
+        [](const RunContext& run) { return sqlUnidade(run.Bim, run.Ano); },
+        EntityFilter::Registry,
+        [](const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
+            const QByteArray orgao = q.text("CODORGAO");
+            const QByteArray unidade = q.text("CODUNDORCAMENTARIA");
+            const QByteArray identificador = q.text("IDENTIFICADOR").trimmed();
+            r.set("idUnidadeOrcamentaria", unidade);
+            r.set("idOrgao", orgao);
+            r.set("nome", q.text("NOME"));
+            // Read as a number (nothing reads as 0).
+            r.set("identificador", QByteArray::number(FieldValue::text(identificador).toInt()));
+            if (identificador.isEmpty())
+                file.LOG("E",
+                         QStringLiteral("Identificador da Unidade Orçamentária ") +
+                             fromWindows1252(orgao) + fromWindows1252(unidade) +
+                             QStringLiteral(" deverá ser informado!!!"),
+                         QStringLiteral("Entre no Módulo TCE-TO, clique no botão \"Tipo "
+                                        "Unid.Orçam.\" e efetue o acerto."));
+            r.set("cnpj", q.text("CNPJ"));
+        }};
+    return generator;
 }
 
 }  // namespace kumba

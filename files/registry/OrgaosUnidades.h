@@ -9,10 +9,10 @@
 
 namespace kumba {
 
-class GenerationRun;
+struct FileGenerator;
 
-void Orgao(GenerationRun& run);
-void Unidade(GenerationRun& run);
+const FileGenerator& Orgao();
+const FileGenerator& Unidade();
 
 // The statements, as the generators run them (Windows-1252 text).
 QByteArray sqlOrgao();

@@ -24,6 +24,7 @@
 #include "generation/ErrorLog.h"
 #include "generation/Generators.h"
 #include "generation/ModuleSettings.h"
+#include "generation/SicapFile.h"
 #include "sicap/Funcoes.h"
 #include "tests/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -32,22 +33,33 @@ using namespace kumba;
 
 namespace {
 
+// A generator of a file with the remittance information's layout, made by `produce`.
+GeneratorStep passoDeTeste(const char* name, const QString& arquivo,
+                           std::function<void(SicapFile&)> produce) {
+    FileGenerator g{name, arquivo};
+    g.layout = sicapLayout("InfoRemessa.xml");
+    g.produce = std::move(produce);
+    return {g, kTodas, Fase::Cadastro};
+}
+
 // A file whose rows never end: it runs until the run is cancelled.
-void Interminavel(GenerationRun& run) {
-    run.CRIAR_ARQ(run.Tipo_Arq, "Interminavel.xml");
-    run.SQL("SELECT EMPRESA FROM TABEMPRESA", false);
-    while (run.AVANCA()) QThread::msleep(2);
+GeneratorStep Interminavel() {
+    return passoDeTeste("Interminavel", "Interminavel.xml", [](SicapFile& file) {
+        file.SQL("SELECT EMPRESA FROM TABEMPRESA", false);
+        while (file.advance()) QThread::msleep(2);
+    });
 }
 
 // A file whose query names a table the database does not have.
-void TabelaInexistente(GenerationRun& run) {
-    run.CRIAR_ARQ(run.Tipo_Arq, "Quebrado.xml");
-    run.SQL("SELECT EMPRESA FROM TABELA_QUE_NAO_EXISTE", false);
+GeneratorStep TabelaInexistente() {
+    return passoDeTeste("TabelaInexistente", "Quebrado.xml", [](SicapFile& file) {
+        file.SQL("SELECT EMPRESA FROM TABELA_QUE_NAO_EXISTE", false);
+    });
 }
 
 const GeneratorStep& passo(const char* name) {
     for (const GeneratorStep& step : generatorTable())
-        if (QLatin1String(step.name) == QLatin1String(name)) return step;
+        if (QLatin1String(step.name()) == QLatin1String(name)) return step;
     throw std::out_of_range(name);
 }
 
@@ -252,12 +264,12 @@ TEST_F(GeradorTest, CompleteRunThroughTheControls) {
     // One final message, matching what was logged, and the log's report when anything was.
     ASSERT_EQ(caixas.mensagens.size(), 1u);
     const RunMessage& fim = caixas.mensagens[0];
-    if (!janela->run().ErroGeral) {
+    if (!janela->run().erroGeral()) {
         EXPECT_EQ(fim.text, "Arquivos gerados com sucesso!");
         EXPECT_EQ(fim.title, "OK");
         EXPECT_TRUE(caixas.relatorios.isEmpty());
     } else {
-        EXPECT_EQ(fim.text, janela->run().ErroTipoGeral == "I"
+        EXPECT_EQ(fim.text, janela->run().erroTipoGeral() == "I"
                                 ? "Arquivos gerados com erros Indicativos!"
                                 : "Arquivos gerados com erros Impeditivos!");
         ASSERT_EQ(caixas.relatorios.size(), 1);
@@ -287,8 +299,7 @@ TEST_F(GeradorTest, ARunConnectionEndedBetweenRunsIsOpenedAgain) {
 }
 
 TEST_F(GeradorTest, CancelDuringARunThenRunAgain) {
-    janela->run().setGenerators(
-        {passo("Orgao"), {"Interminavel", Interminavel, kTodas, Fase::Cadastro}});
+    janela->run().setGenerators({passo("Orgao"), Interminavel()});
     escolhe("01 - BIMESTRE", saida.path() + "/");
     bool terminou = false;
     QObject::connect(janela.get(), &TFrmGerador::geracaoTerminada, janela.get(),
@@ -341,7 +352,7 @@ TEST_F(GeradorTest, CancelDuringARunThenRunAgain) {
 }
 
 TEST_F(GeradorTest, ClosingDuringARunStopsIt) {
-    janela->run().setGenerators({{"Interminavel", Interminavel, kTodas, Fase::Cadastro}});
+    janela->run().setGenerators({Interminavel()});
     escolhe("02 - BIMESTRE", saida.path() + "/");
     gerar()->click();
     ASSERT_TRUE(test::espera([&] { return lstArqs()->rowCount() == 1; }));
@@ -362,8 +373,7 @@ TEST_F(GeradorTest, DebugModeKeepsACopyOfEachRecordSet) {
 }
 
 TEST_F(GeradorTest, AFailingQueryEndsTheRunThenTheHandlerShowsIt) {
-    janela->run().setGenerators(
-        {passo("Orgao"), {"TabelaInexistente", TabelaInexistente, kTodas, Fase::Cadastro}});
+    janela->run().setGenerators({passo("Orgao"), TabelaInexistente()});
     escolhe("04 - BIMESTRE", saida.path() + "/");
     geraEEspera();
     // The end of the run came first (inputs back, no success message), then the error.

@@ -238,7 +238,7 @@ TEST_F(PrincipalTest, LogDeErrosWithoutAndWithALog) {
     ErrorLog written;
     written.append("Credor.xml", "E", "CNPJ inválido do credor 12", "Corrija no cadastro");
     written.append("Credor.xml", "I", "Credor sem endereço", "Informe o endereço");
-    ASSERT_EQ(written.save(ErrorLog::filePath()), "");
+    ASSERT_TRUE(written.save(ErrorLog::filePath()).ok);
 
     janela->LogDeErros();
     EXPECT_EQ(caixas.mensagens.size(), 1u);
