@@ -27,5 +27,8 @@ void fillTreasury(DemoContext& context);
 // Revenue budget and its changes, expense allocation changes, liquidations and payments,
 // journal lines with a debit and a credit.
 void fillAccounting(DemoContext& context);
+// The court's link catalogue files, the suite's link names and links without a court
+// code, and the court chart's detail and function texts.
+void fillParameters(DemoContext& context);
 
 }  // namespace kumba::demo

@@ -28,6 +28,7 @@ constexpr Contributor kContributors[] = {
     {"planejamento e orçamento", fillPlanning},
     {"liquidações e pagamentos", fillLiquidations},
     {"balancetes e movimento contábil", fillAccounting},
+    {"parâmetros", fillParameters},
     // It balances what the contributors above wrote so that the run's checks pass.
     {"verificações da geração", fillRunChecks},
     // After the checks: it fills tables they do not read.

@@ -29,32 +29,36 @@ std::int64_t maxOf(DemoContext& context, const QByteArray& sql) {
     return statement.fetch() ? statement.value(0).toInt() : 0;
 }
 
-// The court's resource links: those the suite maps its links to, one more, and one of the
-// year before (not listed). All complete: the budget remittance has nothing to report.
+// The court's resource links beyond the catalogue (which holds those the suite maps its
+// links to): one more of the year, and one of the year before (not listed).
 void resourceLinks(DemoContext& context) {
     struct Link {
         int ano;
-        const char* codigo;
+        const char* grupo;
         const char* descricao;
         const char* finalidade;
         const char* tipo;
     };
-    const std::array<Link, 6> links{{
-        {context.year, "001000000", "RECURSOS ORDINÁRIOS", "Recursos livres do Município", "1"},
-        {context.year, "101000000", "RECEITAS DE IMPOSTOS - EDUCAÇÃO",
-         "Manutenção e desenvolvimento do ensino", "2"},
-        {context.year, "102000000", "FUNDEB", "Remuneração do magistério", "2"},
-        {context.year, "114000000", "SUS - BLOCO DE ATENÇÃO BÁSICA", "Ações e serviços de saúde",
-         "2"},
-        {context.year, "300000000", "ALIENAÇÃO DE BENS", "Investimentos", "3"},
-        {context.year - 1, "188000000", "FONTE EXTINTA", "Não vale mais", "1"},
+    const std::array<Link, 2> links{{
+        {context.year, "3000", "ALIENAÇÃO DE BENS", "Investimentos", "3 - Municipal"},
+        {context.year - 1, "1880", "FONTE EXTINTA", "Não vale mais", "1 - Federal"},
     }};
-    for (const Link& l : links)
+    for (const Link& l : links) {
         context.exec(
-            "INSERT INTO TCEAL_VINCULO (ANO, VINCULO_TCE, DESCRICAO, FINALIDADE, TIPO) VALUES (?, "
-            "?, ?, ?, ?)",
-            {integer(l.ano), text(l.codigo), text(l.descricao), text(l.finalidade),
-             textOrNull(l.tipo)});
+            "UPDATE OR INSERT INTO TCEAL_GRUPO (GRUPO, DESCRICAO, TCE, DESDOBRA) VALUES (?, ?, "
+            "'S', 'N') MATCHING (GRUPO)",
+            {text(l.grupo), text(l.descricao)});
+        context.exec(
+            "UPDATE OR INSERT INTO TCEAL_SUBGRUPO (GRUPO, SUBGRUPO, DESCRICAO, TCE, DESDOBRA) "
+            "VALUES (?, '00', ?, 'S', 'N') MATCHING (GRUPO, SUBGRUPO)",
+            {text(l.grupo), text(l.descricao)});
+        context.exec(
+            "UPDATE OR INSERT INTO TCEAL_VINCULO (GRUPO, SUBGRUPO, DESDOBRO, DESCRICAO, "
+            "FINALIDADE, TIPO, TCE, ANO) VALUES (?, '00', '000', ?, ?, ?, 'S', ?) "
+            "MATCHING (GRUPO, SUBGRUPO, DESDOBRO, ANO)",
+            {text(l.grupo), text(l.descricao), text(l.finalidade), text(l.tipo),
+             FieldValue::text(QByteArray::number(l.ano))});
+    }
 }
 
 // Expense items at every level, and one no longer valid.

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/DatabaseSession.h"
+#include "app/Firebird.h"
 #include "desktop/Caixas.h"
 #include "desktop/GeradorFrontEnd.h"
 #include "desktop/Programa.h"
@@ -266,6 +268,21 @@ void TFrmGerador::gerar() {
     run_->setDebugFolder(programa_.debug ? Programa::pastaDebug() : QString());
     worker_ = QThread::create([this] {
         try {
+            // A connection lost since the last run (the server restarted, the network
+            // dropped, an administrator ended it) is opened again rather than failing
+            // every later run of this window.
+            if (sessao_->isOpen()) {
+                try {
+                    sessao_->refresh();
+                    sessao_->scalar("SELECT 1 FROM RDB$DATABASE");
+                } catch (const fb::Error&) {
+                    try {
+                        sessao_->close();
+                    } catch (const fb::Error&) {
+                        // Closed anyway: the attachment was already gone.
+                    }
+                }
+            }
             if (!sessao_->isOpen()) sessao_->open();
             if (cancelado_) {
                 resultado_.kind = GenerationResult::Kind::Cancelled;
@@ -288,6 +305,14 @@ void TFrmGerador::terminou() {
     worker_ = nullptr;
     escondeAguarde();
     if (cancelado_ && cancelamento_.isValid()) latenciaCancelamento_ = cancelamento_.elapsed();
+    // A file the run left unfinished keeps a still bar that says so.
+    for (int row = 0; row < lstArqs_->rowCount(); ++row)
+        if (auto* pb = qobject_cast<QProgressBar*>(lstArqs_->cellWidget(row, kStatus))) {
+            pb->setRange(0, 1);
+            pb->setValue(0);
+            pb->setFormat(cancelado_ ? QStringLiteral("Cancelado")
+                                     : QStringLiteral("Interrompido"));
+        }
 
     // A gate that stopped the run leaves the inputs disabled until Cancela&r; after
     // anything else the window is idle again.
@@ -334,6 +359,9 @@ void TFrmGerador::cancelar() {
             cancelamento_.start();
         }
         run_->requestCancel();
+        // The inputs come back at the click; the run winds down behind (a click on
+        // "&Gerar Arquivos" before it has is ignored).
+        habilitaEntradas(true);
         return;
     }
     if (!RzBitBtn1_->isEnabled()) {
@@ -424,8 +452,10 @@ void TFrmGerador::progressoArquivo(int row, qint64 position, qint64 total, bool 
         pb->setValue(static_cast<int>(std::min<qint64>(position, pb->maximum())));
         pb->setFormat(QStringLiteral("%p%"));
     } else {
-        // Rows streamed from the database: how many so far.
-        pb->setRange(0, 0);
+        // Rows streamed from the database: how many so far, on a still bar (their total
+        // is not known, and a busy bar would say nothing more).
+        pb->setRange(0, 1);
+        pb->setValue(0);
         pb->setFormat(QString::number(position) + QStringLiteral(" registros"));
     }
     pb->setVisible(visible);

@@ -15,10 +15,12 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/ImportaVinculos.h"
 #include "desktop/Caixas.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TfrmAguardeVista.h"
+#include "desktop/parameters/Vinculos.h"
 #include "generation/ErrorLog.h"
 #include "sicap/Funcoes.h"
 
@@ -28,23 +30,28 @@ namespace {
 
 const QString kTeal = QStringLiteral("#008080");
 
-// The status bar's scrolling text.
+// The status bar's scrolling text: it moves from the right end of its pane to the left
+// end and starts again, always whole (a pane narrower than the text shows it from its
+// start, still). Its left edge is kept in the property "posicao".
 class TextoRolante : public QWidget {
   public:
     TextoRolante(const QString& texto, QWidget* parent) : QWidget(parent), texto_(texto) {
         setObjectName(QStringLiteral("stbRolante"));
-        setMinimumWidth(260);
+        QFont bold = font();
+        bold.setBold(true);
+        setFont(bold);
+        setMinimumWidth(fontMetrics().horizontalAdvance(texto_) + 8);
         setMinimumHeight(fontMetrics().height() + 4);
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
-            const int total = width() + fontMetrics().horizontalAdvance(texto_);
-            if (deslocamento_ < 0) deslocamento_ = width();
-            deslocamento_ = (deslocamento_ + 2) % std::max(total, 1);
+            const int folga = std::max(width() - fontMetrics().horizontalAdvance(texto_), 0);
+            posicao_ = posicao_ <= 0 ? folga : std::min(posicao_ - 2, folga);
+            setProperty("posicao", posicao_);
             update();
         });
         timer->start(60);
-        // The text starts in view, at the left, and leaves by the left.
-        deslocamento_ = -1;
+        // The text starts in view, at the left.
+        setProperty("posicao", posicao_);
     }
     const QString& texto() const { return texto_; }
 
@@ -52,17 +59,13 @@ class TextoRolante : public QWidget {
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setPen(QColor(kTeal));
-        QFont bold = font();
-        bold.setBold(true);
-        p.setFont(bold);
-        const int x = width() - (deslocamento_ < 0 ? width() : deslocamento_);
-        p.drawText(QRect(x, 0, width() + QFontMetrics(bold).horizontalAdvance(texto_), height()),
+        p.drawText(QRect(posicao_, 0, width() - posicao_, height()),
                    Qt::AlignVCenter | Qt::AlignLeft, texto_);
     }
 
   private:
     QString texto_;
-    int deslocamento_ = 0;
+    int posicao_ = 0;
 };
 
 // The background panel of the empty working area.
@@ -102,8 +105,8 @@ const Botao kParametros[] = {
     {"Tipo Unid.Orçam.", "unidade", "btnTipoUnidOrcam", nullptr},
     {"Tipo Conta Banc.", "conta", "btnTipoContaBanc", nullptr},
     {"Tipo Ficha Extra", "extra", "btnTipoFichaExtra", nullptr},
-    {"Cad. Vinculo", "vinculo", "btnCadVinculo", nullptr},
-    {"Vinculo TCE/TO", "vinculotce", "btnVinculoTCE", nullptr},
+    {"Cad. Vinculo", "vinculo", "btnCadVinculo", &TFrmPrincipalKUMBA::CadVinculo},
+    {"Vinculo TCE/TO", "vinculotce", "btnVinculoTCE", &TFrmPrincipalKUMBA::VinculoTCE},
     {"Receitas Deduç.", "deducao", "btnReceitasDeduc", nullptr},
 };
 
@@ -305,7 +308,25 @@ bool TFrmPrincipalKUMBA::conecta() {
         stbExercicio_->setText("Ex: " + cadcli.value(QStringLiteral("MEXER")).toString());
         stbCliente_->setText(cadcli.value(QStringLiteral("CLNT1")).toString().trimmed());
     }
+    importaCatalogoDeVinculos();
     return true;
+}
+
+void TFrmPrincipalKUMBA::importaCatalogoDeVinculos() {
+    // Once per showing of the window: the wait window processes events, and a second
+    // call from them would import beside the first.
+    if (catalogoVerificado_) return;
+    catalogoVerificado_ = true;
+    std::unique_ptr<TfrmAguardeVista> aguarde;
+    const ResultadoDaImportacao resultado = importaVinculosTCE(
+        programa_.DM, {},
+        [&] {
+            aguarde = std::make_unique<TfrmAguardeVista>(this);
+            aguarde->setCaption(QStringLiteral("Importando Vínculo do TCE-(AL/TO)"));
+            aguarde->mostra();
+        },
+        [&] { aguarde.reset(); });
+    if (!resultado.mensagem.text.isEmpty()) caixas().mensagem(this, resultado.mensagem);
 }
 
 QWidget* TFrmPrincipalKUMBA::ABRE(const std::function<QWidget*(QWidget* parent)>& cria) {
@@ -371,6 +392,16 @@ void TFrmPrincipalKUMBA::LogDeErros() {
         return;
     }
     caixas().visualiza(this, log.report());
+}
+
+void TFrmPrincipalKUMBA::CadVinculo() {
+    TFrmCadVinculo janela(programa_.DM, this);
+    janela.exec();
+}
+
+void TFrmPrincipalKUMBA::VinculoTCE() {
+    TFrmVinculo janela(programa_.DM, this);
+    janela.exec();
 }
 
 void TFrmPrincipalKUMBA::Sair() {

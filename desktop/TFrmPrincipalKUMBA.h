@@ -40,11 +40,15 @@ class TFrmPrincipalKUMBA : public QMainWindow {
     // The buttons.
     void GeradorXML();
     void LogDeErros();
+    void CadVinculo();
+    void VinculoTCE();
     void Sair();
 
     // First showing: opens the connection and reads the year and the client. False when
     // the connection failed (the program then ends).
     bool conecta();
+    // Imports the court's link catalogue when the database lacks it (on first showing).
+    void importaCatalogoDeVinculos();
 
     QToolButton* botao(const QString& texto) const;
 
@@ -73,6 +77,7 @@ class TFrmPrincipalKUMBA : public QMainWindow {
     std::vector<QToolButton*> botoes_;
     bool mostrada_ = false;
     bool abrindo_ = false;
+    bool catalogoVerificado_ = false;
 };
 
 }  // namespace kumba

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "desktop/Caixas.h"
+
 namespace kumba {
 
 namespace {
@@ -53,8 +55,15 @@ TfrmAguardeVista::~TfrmAguardeVista() {
 
 TfrmAguardeVista* TfrmAguardeVista::atual() { return g_atual; }
 
-void TfrmAguardeVista::setCaption(const QString& caption) { caption_->setText(caption); }
-QString TfrmAguardeVista::caption() const { return caption_->text(); }
+// A carriage return in a caption starts a second line ("Aguarde" CR "Pode Demorar!").
+void TfrmAguardeVista::setCaption(const QString& caption) {
+    caption_->setText(textoDaCaixa(caption));
+}
+QString TfrmAguardeVista::caption() const {
+    QString caption = caption_->text();
+    caption.replace(u'\n', u'\r');
+    return caption;
+}
 void TfrmAguardeVista::setTexto(const QString& text) { text_->setText(text); }
 QString TfrmAguardeVista::texto() const { return text_->text(); }
 

@@ -37,8 +37,9 @@ void TfrmAppException::AppException(QObject* Sender, const std::exception_ptr& E
 }
 
 KumbaApplication::KumbaApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name: the platform would append it to every window and box title, whose
+    // texts must be exactly the program's own ("Atenção", "Erro", the main caption).
     setApplicationName(QStringLiteral("TCE-TO"));
-    setApplicationDisplayName(QStringLiteral("TCE-TO"));
     carregaImagens();
     setWindowIcon(QIcon(QStringLiteral(":/kumba/kumba.png")));
 }

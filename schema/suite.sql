@@ -362,16 +362,6 @@ CREATE TABLE RECORC_DEDUCOES (
 -- DepositoPagamento and PagamentoFinanceiro.
 -- ---------------------------------------------------------------------------------------
 
--- The court's resource links of each year (imported from the court's catalogue).
-CREATE TABLE TCEAL_VINCULO (
-    ANO          INTEGER NOT NULL,
-    VINCULO_TCE  VARCHAR(15) NOT NULL,
-    DESCRICAO    VARCHAR(100),
-    FINALIDADE   VARCHAR(255),
-    TIPO         VARCHAR(2),
-    PRIMARY KEY (ANO, VINCULO_TCE)
-);
-
 -- Expense items, masked 9.9.99.99.99.99.99.99.99.
 CREATE TABLE TABCATEC_SUB (
     CATECSUB     VARCHAR(24) NOT NULL PRIMARY KEY,
@@ -604,3 +594,52 @@ CREATE TABLE RECORC (
 -- subgroups, publications, and the court codes of units, bank accounts and extra-budget
 -- kinds.
 -- ---------------------------------------------------------------------------------------
+
+CREATE TABLE TCEAL_GRUPO (
+    GRUPO        VARCHAR(4) NOT NULL,
+    DESCRICAO    VARCHAR(255),
+    TCE          VARCHAR(1),
+    DESDOBRA     VARCHAR(1),
+    CONSTRAINT PK_TCEAL_GRUPO PRIMARY KEY (GRUPO)
+);
+
+CREATE TABLE TCEAL_SUBGRUPO (
+    GRUPO        VARCHAR(4) NOT NULL,
+    SUBGRUPO     VARCHAR(2) NOT NULL,
+    DESCRICAO    VARCHAR(255),
+    TCE          VARCHAR(1),
+    DESDOBRA     VARCHAR(1),
+    CONSTRAINT PK_TCEAL_SUBGRUPO PRIMARY KEY (GRUPO, SUBGRUPO),
+    CONSTRAINT FK_TCEAL_SUBGRUPO_GRUPO FOREIGN KEY (GRUPO) REFERENCES TCEAL_GRUPO (GRUPO)
+);
+
+CREATE TABLE TCEAL_VINCULO (
+    GRUPO        VARCHAR(4) NOT NULL,
+    SUBGRUPO     VARCHAR(2) NOT NULL,
+    DESDOBRO     VARCHAR(3) NOT NULL,
+    DESCRICAO    VARCHAR(150),
+    FINALIDADE   VARCHAR(255),
+    TIPO         VARCHAR(20),
+    VINCULO_TCE  VARCHAR(9),
+    TCE          VARCHAR(1),
+    BALCO_TCE    VARCHAR(21),
+    ANO          VARCHAR(4) NOT NULL,
+    CONSTRAINT PK_TCEAL_VINCULO PRIMARY KEY (GRUPO, SUBGRUPO, DESDOBRO, ANO),
+    CONSTRAINT FK_TCEAL_VINCULO_SUBGRUPO FOREIGN KEY (GRUPO, SUBGRUPO)
+        REFERENCES TCEAL_SUBGRUPO (GRUPO, SUBGRUPO)
+);
+CREATE INDEX TCEAL_VINCULO_ANO ON TCEAL_VINCULO (ANO);
+
+-- The court publishes its catalogue per year. A link's court code is its group, subgroup
+-- and unfolding together; a link created here belongs to the year of the database.
+CREATE TRIGGER TCEAL_VINCULO_CODIGO FOR TCEAL_VINCULO ACTIVE BEFORE INSERT OR UPDATE AS
+BEGIN NEW.VINCULO_TCE = NEW.GRUPO || NEW.SUBGRUPO || NEW.DESDOBRO; IF (NEW.ANO IS NULL OR NEW.ANO = '') THEN NEW.ANO = (SELECT FIRST 1 MEXER FROM CADCLI); END;
+
+-- The suite's names of its links.
+ALTER TABLE VINCODIGO ADD VINCODIGONOME VARCHAR(40), ADD CLASSE VARCHAR(1);
+
+-- The court chart's detail, origin and function texts the account search shows.
+ALTER TABLE CONPLA_TCE ADD ESPECIFIC VARCHAR(30), ADD USUARIO VARCHAR(30), ADD FUNCAO VARCHAR(1000);
+
+-- Who locked the database for maintenance, and why.
+ALTER TABLE CADCLI ADD BLOQNOME VARCHAR(60), ADD BLOQMSG VARCHAR(255);

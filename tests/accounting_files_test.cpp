@@ -242,9 +242,14 @@ class BalancoDespesa : public GeneratorFixture {
         exec(
             "INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, TIPO) VALUES (2, 'CAMARA', "
             "'02345678000110', '2')");
-        exec("INSERT INTO VINCODIGO VALUES ('001', '001', '001000000')");
-        exec("INSERT INTO VINCODIGO VALUES ('002', '001', '101000000')");
-        exec("INSERT INTO VINCODIGO VALUES ('003', '001', NULL)");
+        exec(
+            "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCULO_TCE) VALUES ('001', '001', "
+            "'001000000')");
+        exec(
+            "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCULO_TCE) VALUES ('002', '001', "
+            "'101000000')");
+        exec(
+            "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCULO_TCE) VALUES ('003', '001', NULL)");
     }
     void fichas(const std::vector<Ficha>& lista) {
         for (const Ficha& f : lista)
@@ -408,7 +413,9 @@ class BalancoReceita : public GeneratorFixture {
         exec(
             "INSERT INTO TABEMPRESA (EMPRESA, NOME, CGC, TIPO) VALUES (3, 'FUNDO', "
             "'03456789000110', '3')");
-        exec("INSERT INTO VINCODIGO VALUES ('002', '001', '101000000')");
+        exec(
+            "INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCULO_TCE) VALUES ('002', '001', "
+            "'101000000')");
         const Conta contas[] = {
             {"1100.00.00.00.00.00.00.00", "S", 2, "Impostos"},
             {"1112.00.00.00.00.00.00.00", "S", 4, "Patrimônio"},

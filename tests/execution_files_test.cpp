@@ -179,16 +179,24 @@ TEST_F(ExecutionFiles, ResourceLinksOfTheYearAndTheSyntheticSource) {
     EXPECT_EQ(lista[0]["nome"], "Fonte Sintetica do TCE/TO");
     EXPECT_EQ(lista[0]["tipo"], "1");
 
+    // Group, subgroup and unfolding: the court's nine-digit code.
     const char* const links[] = {
-        "(2026, '101000000', 'IMPOSTOS', 'Ensino', '2')",
-        "(2026, '114000000', 'SUS', '   ', '2')",
-        "(2026, '199000000', 'CONVENIOS', 'Estado', NULL)",
-        "(2025, '188000000', 'EXTINTA', 'Nada', '1')",
+        "('1010', '00', '000', '2026', 'IMPOSTOS', 'Ensino', '2')",
+        "('1140', '00', '000', '2026', 'SUS', '   ', '2')",
+        "('1990', '00', '000', '2026', 'CONVENIOS', 'Estado', NULL)",
+        "('1880', '00', '000', '2025', 'EXTINTA', 'Nada', '1')",
     };
-    for (const char* link : links)
-        exec(QByteArray("INSERT INTO TCEAL_VINCULO (ANO, VINCULO_TCE, DESCRICAO, FINALIDADE, "
-                        "TIPO) VALUES ") +
-             link);
+    for (const char* link : links) {
+        const QByteArray l(link);
+        exec("UPDATE OR INSERT INTO TCEAL_GRUPO (GRUPO, TCE) VALUES (" + l.mid(1, 6) +
+             ", 'S') MATCHING (GRUPO)");
+        exec("UPDATE OR INSERT INTO TCEAL_SUBGRUPO (GRUPO, SUBGRUPO, TCE) VALUES (" + l.mid(1, 12) +
+             ", 'S') MATCHING (GRUPO, SUBGRUPO)");
+        exec(
+            "INSERT INTO TCEAL_VINCULO (GRUPO, SUBGRUPO, DESDOBRO, ANO, DESCRICAO, FINALIDADE, "
+            "TIPO) VALUES " +
+            l);
+    }
     // Not the entity's table: "08" speaks of the chosen entity too.
     lista = gerar(RecursoVinculado(), "08");
     ASSERT_EQ(lista.size(), 4u);

@@ -1,4 +1,5 @@
-// Saves PNG pictures of the desktop program for a person to look at: the main window,
+// Saves PNG pictures of the desktop program for a person to look at: the main window, the
+// parameter windows in browse and edit mode and their lookups,
 // the generator window after a run of a demo installation, the error-log preview and the
 // wait window. Run by scripts/screenshots (offscreen or under a virtual display).
 //
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,6 +19,7 @@
 #include <cstdio>
 
 #include "app/Settings.h"
+#include "demo/DemoInstallation.h"
 #include "desktop/Caixas.h"
 #include "desktop/Programa.h"
 #include "desktop/RelatorioPreview.h"
@@ -24,7 +27,8 @@
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
-#include "demo/DemoInstallation.h"
+#include "desktop/parameters/Localizadores.h"
+#include "desktop/parameters/Vinculos.h"
 
 using namespace kumba;
 
@@ -39,6 +43,29 @@ void salva(QWidget& widget, const QString& nome) {
         std::fprintf(stderr, "Não foi possível gravar %s\n", qPrintable(arquivo));
     else
         std::printf("%s\n", qPrintable(arquivo));
+}
+
+// A parameter window in browse mode and, when it has Alterar, in edit mode.
+void salvaManutencao(TFormBase& janela, const QString& nome) {
+    janela.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    salva(janela, nome + "-consulta.png");
+    if (janela.BtnAlterar->isVisible() && janela.BtnAlterar->isEnabled()) {
+        janela.BtnAlterar->click();
+        // A court row refuses Alterar: a new row shows the edit mode instead.
+        if (janela.BtnAlterar->isEnabled() && janela.BtnIncluir->isVisible())
+            janela.BtnIncluir->click();
+        salva(janela, nome + "-edicao.png");
+        janela.BtnCancel->click();
+    }
+    janela.close();
+}
+
+void salvaLocalizador(QDialog& janela, const QString& nome) {
+    janela.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    salva(janela, nome + ".png");
+    janela.close();
 }
 
 // The boxes: messages go to the terminal; the first report preview is photographed.
@@ -107,6 +134,41 @@ int main(int argc, char** argv) {
         aguarde.setPosicao(4);
         aguarde.show();
         salva(aguarde, "aguarde.png");
+    }
+
+    // The parameter windows on the demo (the catalogue was imported by conecta()).
+    {
+        TFrmCadVinculo cadVinculo(programa.DM, &principal);
+        salvaManutencao(cadVinculo, "cad-vinculo");
+        TFrmVinculo vinculo(programa.DM, &principal);
+        salvaManutencao(vinculo, "vinculo-tce");
+        TFrmCadSubGrupo subgrupo(programa.DM, &principal);
+        salvaManutencao(subgrupo, "cad-subgrupo");
+        TFrmLocGrupo grupos(programa.DM, &principal);
+        salvaLocalizador(grupos, "loc-grupo");
+        TFrmLocSubGrupo subgrupos(programa.DM, &principal);
+        salvaLocalizador(subgrupos, "loc-subgrupo");
+        TFrmListaVinculo lista(programa.DM, &principal);
+        lista.lblVinculo->setText(QStringLiteral("005001 - CONVÊNIO PAVIMENTAÇÃO"));
+        salvaLocalizador(lista, "lista-vinculo");
+        TFrmLocalizaPCASP contas(programa.DM, &principal);
+        contas.show();
+        contas.esperaSaldos();
+        salvaLocalizador(contas, "localiza-pcasp");
+        TFrmLocalizaPCASP contas7211(programa.DM, &principal);
+        contas7211.setFiltroGeral(QStringLiteral("BALCO LIKE ?"), {FieldValue::text("7211%")});
+        setTag(&contas7211, 2);
+        contas7211.procura();
+        contas7211.show();
+        contas7211.esperaSaldos();
+        salvaLocalizador(contas7211, "localiza-pcasp-7211");
+        TFrmPesquisaEmpresa empresas(programa.DM, &principal);
+        salvaLocalizador(empresas, "pesquisa-empresa");
+        for (int t = 0; t < 4; ++t) {
+            TFrmLocIdentificador identificadores(&principal);
+            setTag(&identificadores, t);
+            salvaLocalizador(identificadores, QString("loc-identificador-%1").arg(t));
+        }
     }
 
     principal.GeradorXML();

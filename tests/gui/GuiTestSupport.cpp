@@ -1,11 +1,14 @@
 #include "tests/gui/GuiTestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
+#include <QWidget>
 #include <memory>
 
 #include "app/Settings.h"
@@ -47,6 +50,18 @@ QString instalacaoDemo() {
     }
     setProgramFolder(dir->path());
     return dir->path();
+}
+
+void quandoModal(const char* classe, std::function<void(QWidget*)> acao) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, classe = QByteArray(classe), acao] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->inherits(classe.constData()) || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        acao(modal);
+    });
+    timer->start(5);
 }
 
 bool espera(const std::function<bool()>& condition, int ms) {

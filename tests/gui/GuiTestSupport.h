@@ -42,6 +42,10 @@ class CaixasDeTeste : public Caixas {
 // program; the program folder points at it.
 QString instalacaoDemo();
 
+// Runs `acao` on the next modal window of class `classe` once it is shown (from a timer,
+// while the code under test waits in exec()), so a test answers a window as a user would.
+void quandoModal(const char* classe, std::function<void(QWidget*)> acao);
+
 // Processes events until `condition` holds or `ms` milliseconds pass; gives the condition.
 bool espera(const std::function<bool()>& condition, int ms = 30000);
 

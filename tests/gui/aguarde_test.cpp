@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 
 #include "desktop/TfrmAguardeVista.h"
@@ -40,6 +41,17 @@ TEST(Aguarde, Tag99ProgressRules) {
         EXPECT_EQ(janela.caption(), "Lendo arquivos");
         EXPECT_EQ(janela.texto(), "Grupo 3 de 10");
     }
+}
+
+TEST(Aguarde, ACarriageReturnInTheCaptionStartsASecondLine) {
+    TfrmAguardeVista janela;
+    janela.setCaption("Aguarde\rPode Demorar!");
+    janela.show();
+    const auto* legenda = janela.findChild<QLabel*>("lblCaption");
+    ASSERT_NE(legenda, nullptr);
+    EXPECT_EQ(legenda->text(), "Aguarde\nPode Demorar!");
+    EXPECT_EQ(janela.caption(), "Aguarde\rPode Demorar!");
+    EXPECT_GE(legenda->sizeHint().height(), 2 * legenda->fontMetrics().height());
 }
 
 TEST(Aguarde, BorderlessBoxWithHourglassAndGlobalReference) {

@@ -107,10 +107,13 @@ class GeradorTest : public ::testing::Test {
     // Clicks "&Gerar Arquivos" and waits for the run's end.
     void geraEEspera() {
         bool terminou = false;
-        QObject::connect(janela.get(), &TFrmGerador::geracaoTerminada, janela.get(),
-                         [&] { terminou = true; });
+        // Disconnected on return: a later run must not reach this function's variable.
+        const auto conexao = QObject::connect(janela.get(), &TFrmGerador::geracaoTerminada,
+                                              janela.get(), [&] { terminou = true; });
         gerar()->click();
-        ASSERT_TRUE(test::espera([&] { return terminou; }, 120000));
+        const bool terminouAtempo = test::espera([&] { return terminou; }, 120000);
+        QObject::disconnect(conexao);
+        ASSERT_TRUE(terminouAtempo);
     }
 
     void escolhe(const QString& referencia, const QString& pasta) {
@@ -278,6 +281,23 @@ TEST_F(GeradorTest, CompleteRunThroughTheControls) {
     EXPECT_EQ(settings.unidade, "2");
 }
 
+TEST_F(GeradorTest, ARunConnectionEndedBetweenRunsIsOpenedAgain) {
+    janela->run().setGenerators({passo("Orgao")});
+    escolhe("01 - BIMESTRE", saida.path() + "/");
+    geraEEspera();
+    ASSERT_EQ(janela->ultimoResultado().kind, GenerationResult::Kind::Generated);
+    // Every other connection to the database is ended, the run's own among them.
+    const auto ended = programa.DM.execute(
+        "DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND "
+        "MON$SYSTEM_FLAG = 0");
+    ASSERT_GE(ended, 1);
+    caixas.mensagens.clear();
+    geraEEspera();
+    EXPECT_EQ(janela->ultimoResultado().kind, GenerationResult::Kind::Generated);
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    EXPECT_EQ(caixas.mensagens[0].text, "Arquivos gerados com sucesso!");
+}
+
 TEST_F(GeradorTest, CancelDuringARunThenRunAgain) {
     janela->run().setGenerators({passo("Orgao"), Interminavel()});
     escolhe("01 - BIMESTRE", saida.path() + "/");
@@ -290,8 +310,24 @@ TEST_F(GeradorTest, CancelDuringARunThenRunAgain) {
     EXPECT_TRUE(janela->emExecucao());
     EXPECT_FALSE(gerar()->isEnabled());
     EXPECT_FALSE(CbRef()->isEnabled());
+    // While rows stream in, the file's bar is still (no busy animation) and counts them.
+    auto* barra = qobject_cast<QProgressBar*>(lstArqs()->cellWidget(1, 1));
+    ASSERT_NE(barra, nullptr);
+    {
+        EXPECT_GT(barra->maximum(), barra->minimum());
+        EXPECT_TRUE(barra->format().endsWith(" registros"));
+    }
     cancelar()->click();
+    // The inputs come back at the click, before the run has wound down.
+    EXPECT_TRUE(entradasHabilitadas());
     ASSERT_TRUE(test::espera([&] { return terminou; }));
+    // The interrupted file's bar stands still and says why.
+    barra = qobject_cast<QProgressBar*>(lstArqs()->cellWidget(1, 1));
+    ASSERT_NE(barra, nullptr);
+    {
+        EXPECT_GT(barra->maximum(), barra->minimum());
+        EXPECT_EQ(barra->format(), "Cancelado");
+    }
 
     EXPECT_EQ(janela->ultimoResultado().kind, GenerationResult::Kind::Cancelled);
     EXPECT_GE(janela->latenciaDoCancelamento(), 0);

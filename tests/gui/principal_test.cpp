@@ -5,10 +5,12 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <climits>
 #include <stdexcept>
 
 #include "app/Settings.h"
@@ -140,6 +142,26 @@ TEST_F(PrincipalTest, SidePanelsFollowTheWindowWidth) {
     }
 }
 
+TEST_F(PrincipalTest, TheScrollingTextStaysWholeWithTheGeneratorOpen) {
+    janela->GeradorXML();
+    auto* rolante = janela->findChild<QWidget*>("stbRolante");
+    ASSERT_NE(rolante, nullptr);
+    const int largura = QFontMetrics(rolante->font())
+                            .horizontalAdvance("Tribunal de Contas do Estado do Tocantins");
+    EXPECT_GE(rolante->width(), largura);
+    // Through a whole sweep of the pane, the text never leaves it.
+    int minimo = INT_MAX, maximo = INT_MIN;
+    for (int i = 0; i < 40; ++i) {
+        test::espera([] { return false; }, 70);
+        const int x = rolante->property("posicao").toInt();
+        minimo = std::min(minimo, x);
+        maximo = std::max(maximo, x);
+        EXPECT_GE(x, 0);
+        EXPECT_LE(x + largura, rolante->width());
+    }
+    EXPECT_LT(minimo, maximo);  // it does scroll
+}
+
 TEST_F(PrincipalTest, GroupBarAndStatusBar) {
     const struct {
         const char* text;
@@ -147,7 +169,7 @@ TEST_F(PrincipalTest, GroupBarAndStatusBar) {
     } buttons[] = {
         {"Gerador XML", true},         {"Log de Erros", true},      {"Publ. RGF/RREO", false},
         {"Org/Unid. Receitas", false}, {"Tipo Unid.Orçam.", false}, {"Tipo Conta Banc.", false},
-        {"Tipo Ficha Extra", false},   {"Cad. Vinculo", false},     {"Vinculo TCE/TO", false},
+        {"Tipo Ficha Extra", false},   {"Cad. Vinculo", true},      {"Vinculo TCE/TO", true},
         {"Receitas Deduç.", false},
     };
     // In their order from top to bottom, each group under its header.
