@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
         }
     }
     setProgramFolder(instalacao);
+    // As the program itself: amounts and dates in the Brazilian form.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QString saida = instalacao + "/saida";
     QDir().mkpath(saida);
 
