@@ -283,7 +283,11 @@ TEST_F(ReceitaParametrosTest, ADeductionGetsItsCourtCodeThroughF2AndConfirmar) {
     ASSERT_GE(itr, 0);
     EXPECT_EQ(janela.tabela().texto(itr, "COD_TCE"), "");
     EXPECT_TRUE(janela.codigoInvalido(itr));
+    // In the court's form, with dots, the FPM code is one of the list's; the IPVA code, in
+    // the suite's longer mask, is not.
+    EXPECT_EQ(janela.tabela().texto(linhaDaFicha(janela, 51), "COD_TCE"), "9172.01.02.00.00.00.00");
     EXPECT_FALSE(janela.codigoInvalido(linhaDaFicha(janela, 51)));
+    EXPECT_TRUE(janela.codigoInvalido(linhaDaFicha(janela, 53)));
     janela.DBGrid1->selectRow(itr);
     // F2 in browse mode does nothing.
     tecla(janela.DBGrid1, Qt::Key_F2);
@@ -358,8 +362,9 @@ TEST_F(ReceitaParametrosTest, TheCourtCodeMarkFollowsTheCourtsAnalyticDeductionA
         bool invalido;
     } casos[] = {
         {"", true},
-        {"9172.01.05.00.00.00.00.00", false},  // the digits of an analytic account
+        {"9172.01.05.00.00.00.00", false},  // the digits of an analytic account
         {"9172010500000000", false},
+        {"9172.01.05.00.00.00.00.00", true},  // the suite's mask has two digits more
         {"9172.01.00.00.00.00.00.00", true},  // synthetic
         {"1721010200000000", true},           // analytic, but not a deduction
         {"9172.01.99", true},
@@ -420,14 +425,14 @@ TEST_F(ReceitaParametrosTest, ARefusedDeductionSaveRollsBackEveryRowAndStaysInEd
     EXPECT_TRUE(janela.emEdicao());
     EXPECT_TRUE(janela.tabela().temPendencias());
     EXPECT_EQ(valor("SELECT COD_TCE FROM RECORC_DEDUCOES WHERE FICHA = 51"),
-              "9172.01.02.00.00.00.00.00");
+              "9172.01.02.00.00.00.00");
     session.execute(
         "INSERT INTO RECORC_DEDUCOES (CODRE_REF, FICHA, CODRE, COD_TCE, VALOR) VALUES "
         "('9510.03.00.00.00.00.00.00', 53, '9510.03.00.00.00.00.00.00', "
         "'9172.02.02.00.00.00.00.00', -1500000)");
     janela.BtnCancel->click();
     EXPECT_FALSE(janela.tabela().temPendencias());
-    EXPECT_EQ(janela.tabela().texto(fpm, "COD_TCE"), "9172.01.02.00.00.00.00.00");
+    EXPECT_EQ(janela.tabela().texto(fpm, "COD_TCE"), "9172.01.02.00.00.00.00");
 }
 
 // --- The main window and the next run ---------------------------------------------------
@@ -522,14 +527,16 @@ TEST_F(ReceitaParametrosTest, TheNextRunReportsUnderWhatTheWindowsChose) {
     int meses = 0;
     for (const auto& m : mes.globalMatch(registros[0])) {
         const qint64 reais = m.captured(1).toLongLong();
-        centavos += reais * 100 + (m.captured(1).startsWith('-') ? -1 : 1) * m.captured(2).toLongLong();
+        centavos +=
+            reais * 100 + (m.captured(1).startsWith('-') ? -1 : 1) * m.captured(2).toLongLong();
         ++meses;
     }
     EXPECT_EQ(meses, 12);
     EXPECT_NE(centavos, 0);
-    EXPECT_EQ(QString::number(centavos),
-              valor("SELECT CAST(-SUM(VAREC) * 100 AS BIGINT) FROM RECEIT WHERE FICHADEDUZ = 54 AND "
-                    "VAREC <> 0"));
+    EXPECT_EQ(
+        QString::number(centavos),
+        valor("SELECT CAST(-SUM(VAREC) * 100 AS BIGINT) FROM RECEIT WHERE FICHADEDUZ = 54 AND "
+              "VAREC <> 0"));
     EXPECT_TRUE(caixas.mensagens.size() == 1 &&
                 caixas.mensagens[0].text == QString::fromUtf8("Alteração Salva Com Sucesso!"))
         << textos().join('|').toStdString();
