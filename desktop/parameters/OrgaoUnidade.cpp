@@ -181,10 +181,10 @@ TFEntidadeCODLO::TFEntidadeCODLO(DatabaseSession& session, QWidget* parent)
     connect(DBGrid1, &GradeParametros::teclaDeAtalho, this, &TFEntidadeCODLO::LocalizaUnidade);
     connect(tabela_, &QAbstractItemModel::modelReset, this, [this] {
         DBGrid1->setColumnWidth(0, 70);
-        DBGrid1->setColumnWidth(1, 330);
+        DBGrid1->setColumnWidth(1, 380);
         DBGrid1->setColumnWidth(2, 110);
     });
-    resize(860, 420);
+    resize(900, 420);
 }
 
 TFEntidadeCODLO::~TFEntidadeCODLO() { tabela_->fecha(); }
