@@ -356,7 +356,20 @@ QStringList TabelaEditavel::envia(fb::Transaction& transacao) {
             }
             // Only fields that are not written back changed: nothing to send.
             if (sets.isEmpty()) continue;
-            const QByteArray where = condicaoDaChave(parametros, l.original);
+            QByteArray where = condicaoDaChave(parametros, l.original);
+            if (comparaAlterados_)
+                for (std::size_t c = 0; c < colunas_.size(); ++c) {
+                    if (l.atual[c] == l.original[c]) continue;
+                    if (!gravados_.isEmpty() &&
+                        !gravados_.contains(colunas_[c].nome, Qt::CaseInsensitive))
+                        continue;
+                    if (l.original[c].isNull()) {
+                        where += " AND " + colunas_[c].nome.toLatin1() + " IS NULL";
+                    } else {
+                        where += " AND " + colunas_[c].nome.toLatin1() + " = ?";
+                        parametros.push_back(l.original[c]);
+                    }
+                }
             executa("UPDATE " + tabela + " SET " + sets + " WHERE " + where, parametros, true);
         }
     }

@@ -48,6 +48,9 @@ class TabelaEditavel : public QAbstractTableModel {
     // field shown beside them (a name looked up by a join) may change in the model
     // without ever being written.
     void defineCamposGravados(QStringList campos) { gravados_ = std::move(campos); }
+    // A row is changed only where the changed fields still hold what was read: a change
+    // another user made meanwhile refuses this one instead of being overwritten.
+    void setComparaAlterados(bool on) { comparaAlterados_ = on; }
     // Cells can be edited only while this is on (the windows' edit mode).
     void setEditavel(bool on);
     bool editavel() const { return editavel_; }
@@ -142,6 +145,7 @@ class TabelaEditavel : public QAbstractTableModel {
     QStringList gravados_;
     bool editavel_ = false;
     bool permiteInserir_ = true;
+    bool comparaAlterados_ = false;
     bool aberta_ = false;
     std::vector<Coluna> colunas_;
     std::vector<Coluna> calculadas_;

@@ -115,6 +115,7 @@ TFEntidadeCODLO::TFEntidadeCODLO(DatabaseSession& session, QWidget* parent)
     tabela_->defineCamposEditaveis({kCodlo});
     // The unit's name is shown beside the code, never written.
     tabela_->defineCamposGravados({kCodlo});
+    tabela_->setComparaAlterados(true);
     tabela_->setPermiteInserir(false);
     tabela_->defineTitulo(QStringLiteral("EMPRESA"), QStringLiteral("Empresa"));
     tabela_->defineTitulo(QStringLiteral("NOME"), QString::fromUtf8("Descrição da Entidade"));

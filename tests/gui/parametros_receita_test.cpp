@@ -221,6 +221,20 @@ TEST_F(ReceitaParametrosTest, ARefusedEntitySaveIsExplainedAndRolledBackWhole) {
     EXPECT_EQ(valor("SELECT CODLO_TCE FROM TABEMPRESA WHERE EMPRESA = 2"), "020101");
     EXPECT_TRUE(janela.tabela().temPendencias());
     EXPECT_EQ(janela.tabela().texto(camara, "CODLO_TCE"), "010301");
+
+    // Another user chose the council's unit meanwhile: that choice is not overwritten.
+    TFEntidadeCODLO outra(session);
+    outra.show();
+    const int camaraDeNovo = linhaDaEmpresa(outra, 2);
+    EXPECT_TRUE(outra.tabela().setData(outra.tabela().index(camaraDeNovo, codlo), "010202"));
+    session.execute("UPDATE TABEMPRESA SET CODLO_TCE = '010203' WHERE EMPRESA = 2");
+    caixas.mensagens.clear();
+    outra.btnOK->click();
+    ASSERT_EQ(caixas.mensagens.size(), 1u) << textos().join('|').toStdString();
+    EXPECT_TRUE(caixas.mensagens[0].text.contains("alterado por outro"))
+        << caixas.mensagens[0].text.toStdString();
+    EXPECT_EQ(valor("SELECT CODLO_TCE FROM TABEMPRESA WHERE EMPRESA = 2"), "010203");
+    session.execute("UPDATE TABEMPRESA SET CODLO_TCE = '020101' WHERE EMPRESA = 2");
 }
 
 TEST_F(ReceitaParametrosTest, NeitherWindowGainsRows) {
