@@ -68,22 +68,20 @@ void TFrmLocOrgaoUnidade::filtraEmpresa(qint64 empresa) { empresa_ = empresa; }
 
 void TFrmLocOrgaoUnidade::abreLista() {
     setWindowTitle(QStringLiteral("Unidade"));
-    // The units of the budget's expense lines and of the year's budget lines.
-    static const QByteArray pares =
+    // The units of the budget's expense lines and of the year's budget lines, of the entity
+    // (each branch keeps only its rows, so the union stays small on a large budget).
+    lista_->defineConsulta(
         "SELECT A.PODER AS CODORGAO, A.ORGAO || A.UNIDADE AS CODUNDORCAMENTARIA, C.NOME, "
         "B.EMPRESA FROM DESORC A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
         "INNER JOIN TABUNIDADE C ON C.PODER = A.PODER AND C.ORGAO = A.ORGAO AND "
-        "C.UNIDADE = A.UNIDADE "
+        "C.UNIDADE = A.UNIDADE WHERE B.EMPRESA = ? "
         "UNION "
         "SELECT A.PODER AS CODORGAO, A.ORGAO || A.UNIDADE AS CODUNDORCAMENTARIA, C.NOME, "
         "A.EMPRESA FROM DESDIS A INNER JOIN TABEMPRESA B ON B.EMPRESA = A.EMPRESA "
         "INNER JOIN TABUNIDADE C ON C.PODER = A.PODER AND C.ORGAO = A.ORGAO AND "
-        "C.UNIDADE = A.UNIDADE WHERE A.EXTRA = 'N'";
-    lista_->defineConsulta("SELECT P.CODORGAO, P.CODUNDORCAMENTARIA, P.NOME, P.EMPRESA FROM (" +
-                               pares +
-                               ") P WHERE P.EMPRESA = ? ORDER BY P.CODORGAO, "
-                               "P.CODUNDORCAMENTARIA",
-                           {FieldValue::integer(empresa_)});
+        "C.UNIDADE = A.UNIDADE WHERE A.EXTRA = 'N' AND A.EMPRESA = ? "
+        "ORDER BY 1, 2",
+        {FieldValue::integer(empresa_), FieldValue::integer(empresa_)});
     lista_->abre();
     lista_->buscaTudo();
     DBGrid1->setColumnHidden(lista_->campo(QStringLiteral("EMPRESA")), true);
