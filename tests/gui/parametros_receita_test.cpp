@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QToolButton>
 
 #include "app/DatabaseSession.h"
@@ -447,6 +449,51 @@ TEST_F(ReceitaParametrosTest, ARefusedDeductionSaveRollsBackEveryRowAndStaysInEd
     janela.BtnCancel->click();
     EXPECT_FALSE(janela.tabela().temPendencias());
     EXPECT_EQ(janela.tabela().texto(fpm, "COD_TCE"), "9172.01.02.00.00.00.00");
+}
+
+// The colour a grid paints at the right end of a cell (clear of its text).
+QColor corDaCelula(QTableView* grade, const QModelIndex& index) {
+    const QImage imagem = grade->viewport()->grab().toImage();
+    const QRect r = grade->visualRect(index);
+    return imagem.pixelColor(r.right() - 3, r.center().y());
+}
+
+TEST_F(ReceitaParametrosTest, TheGridsMarkWhatIsStillMissingInRed) {
+    TFEntidadeCODLO entidades(session);
+    entidades.resize(900, 420);
+    entidades.show();
+    TabelaEditavel& e = entidades.tabela();
+    const int codlo = e.campo("CODLO_TCE");
+    const int fundo = linhaDaEmpresa(entidades, 3);
+    entidades.DBGrid1->setCurrentIndex(e.index(linhaDaEmpresa(entidades, 2), 0));
+    EXPECT_EQ(corDaCelula(entidades.DBGrid1, e.index(fundo, codlo)), QColor(255, 128, 128));
+    EXPECT_EQ(corDaCelula(entidades.DBGrid1, e.index(fundo, 1)),
+              (fundo + 1) % 2 ? QColor(218, 218, 197) : QColor(249, 249, 247));
+    EXPECT_EQ(corDaCelula(entidades.DBGrid1, e.index(0, codlo)), QColor(218, 218, 197));
+    EXPECT_EQ(corDaCelula(entidades.DBGrid1, e.index(1, codlo)), QColor(249, 249, 247));
+    // The current cell: orange, or pure red on an entity without its unit.
+    EXPECT_EQ(corDaCelula(entidades.DBGrid1, e.index(linhaDaEmpresa(entidades, 2), 0)),
+              QColor(255, 182, 108));
+    entidades.DBGrid1->setCurrentIndex(e.index(fundo, 0));
+    EXPECT_EQ(corDaCelula(entidades.DBGrid1, e.index(fundo, 0)), QColor(Qt::red));
+
+    TFrmReceitaDed deducoes(session);
+    deducoes.show();
+    TabelaEditavel& d = deducoes.tabela();
+    const int codTce = d.campo("COD_TCE");
+    deducoes.DBGrid1->selectRow(linhaDaFicha(deducoes, 52));
+    for (const auto& [ficha, cor] :
+         {std::pair{51, QColor(239, 239, 230)}, std::pair{53, QColor(255, 128, 128)},
+          std::pair{54, QColor(255, 128, 128)}}) {
+        SCOPED_TRACE(ficha);
+        EXPECT_EQ(corDaCelula(deducoes.DBGrid1, d.index(linhaDaFicha(deducoes, ficha), codTce)),
+                  cor);
+    }
+    EXPECT_EQ(corDaCelula(deducoes.DBGrid1, d.index(linhaDaFicha(deducoes, 52), codTce)),
+              QColor(247, 222, 156));
+    deducoes.DBGrid1->selectRow(linhaDaFicha(deducoes, 54));
+    EXPECT_EQ(corDaCelula(deducoes.DBGrid1, d.index(linhaDaFicha(deducoes, 54), codTce)),
+              QColor(Qt::red));
 }
 
 // --- The main window and the next run ---------------------------------------------------
