@@ -329,6 +329,10 @@ QStringList TabelaEditavel::envia(fb::Transaction& transacao) {
             QByteArray campos, marcas;
             for (std::size_t c = 0; c < colunas_.size(); ++c) {
                 if (l.atual[c].isNull()) continue;
+                if (!gravados_.isEmpty() &&
+                    !gravados_.contains(colunas_[c].nome, Qt::CaseInsensitive) &&
+                    !chave_.contains(colunas_[c].nome, Qt::CaseInsensitive))
+                    continue;
                 if (!campos.isEmpty()) {
                     campos += ", ";
                     marcas += ", ";
@@ -343,11 +347,29 @@ QStringList TabelaEditavel::envia(fb::Transaction& transacao) {
             QByteArray sets;
             for (std::size_t c = 0; c < colunas_.size(); ++c) {
                 if (l.atual[c] == l.original[c]) continue;
+                if (!gravados_.isEmpty() &&
+                    !gravados_.contains(colunas_[c].nome, Qt::CaseInsensitive))
+                    continue;
                 if (!sets.isEmpty()) sets += ", ";
                 sets += colunas_[c].nome.toLatin1() + " = ?";
                 parametros.push_back(l.atual[c]);
             }
-            const QByteArray where = condicaoDaChave(parametros, l.original);
+            // Only fields that are not written back changed: nothing to send.
+            if (sets.isEmpty()) continue;
+            QByteArray where = condicaoDaChave(parametros, l.original);
+            if (comparaAlterados_)
+                for (std::size_t c = 0; c < colunas_.size(); ++c) {
+                    if (l.atual[c] == l.original[c]) continue;
+                    if (!gravados_.isEmpty() &&
+                        !gravados_.contains(colunas_[c].nome, Qt::CaseInsensitive))
+                        continue;
+                    if (l.original[c].isNull()) {
+                        where += " AND " + colunas_[c].nome.toLatin1() + " IS NULL";
+                    } else {
+                        where += " AND " + colunas_[c].nome.toLatin1() + " = ?";
+                        parametros.push_back(l.original[c]);
+                    }
+                }
             executa("UPDATE " + tabela + " SET " + sets + " WHERE " + where, parametros, true);
         }
     }

@@ -44,6 +44,13 @@ class TabelaEditavel : public QAbstractTableModel {
     void defineTabela(QString tabela, QStringList chave);
     // The fields the user may change in a cell when the model is editable (empty: all).
     void defineCamposEditaveis(QStringList campos) { editaveis_ = std::move(campos); }
+    // The fields written back to the table (empty: every field the statement reads). A
+    // field shown beside them (a name looked up by a join) may change in the model
+    // without ever being written.
+    void defineCamposGravados(QStringList campos) { gravados_ = std::move(campos); }
+    // A row is changed only where the changed fields still hold what was read: a change
+    // another user made meanwhile refuses this one instead of being overwritten.
+    void setComparaAlterados(bool on) { comparaAlterados_ = on; }
     // Cells can be edited only while this is on (the windows' edit mode).
     void setEditavel(bool on);
     bool editavel() const { return editavel_; }
@@ -135,8 +142,10 @@ class TabelaEditavel : public QAbstractTableModel {
     QString tabela_;
     QStringList chave_;
     QStringList editaveis_;
+    QStringList gravados_;
     bool editavel_ = false;
     bool permiteInserir_ = true;
+    bool comparaAlterados_ = false;
     bool aberta_ = false;
     std::vector<Coluna> colunas_;
     std::vector<Coluna> calculadas_;

@@ -30,5 +30,8 @@ void fillAccounting(DemoContext& context);
 // The court's link catalogue files, the suite's link names and links without a court
 // code, and the court chart's detail and function texts.
 void fillParameters(DemoContext& context);
+// What the revenue parameter windows still have to do on the demo: an entity without its
+// default organ/unit (the deduction left without a court code is the revenue data's).
+void fillRevenueParameters(DemoContext& context);
 
 }  // namespace kumba::demo

@@ -33,6 +33,8 @@ constexpr Contributor kContributors[] = {
     {"verificações da geração", fillRunChecks},
     // After the checks: it fills tables they do not read.
     {"tesouraria, extraorçamentárias e patrimônio", fillTreasury},
+    // After the checks, which give every entity a unit: one is left to choose it.
+    {"parâmetros das receitas", fillRevenueParameters},
 };
 
 void writeText(const QString& path, const QString& text) {

@@ -20,6 +20,8 @@
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TfrmAguardeVista.h"
+#include "desktop/parameters/Deducoes.h"
+#include "desktop/parameters/OrgaoUnidade.h"
 #include "desktop/parameters/Vinculos.h"
 #include "generation/ErrorLog.h"
 #include "sicap/Funcoes.h"
@@ -101,13 +103,13 @@ const Botao kGeracao[] = {
     {"Publ. RGF/RREO", "publicacao", "btnPublicacao", nullptr},
 };
 const Botao kParametros[] = {
-    {"Org/Unid. Receitas", "orgao", "btnOrgUnidReceitas", nullptr},
+    {"Org/Unid. Receitas", "orgao", "btnOrgUnidReceitas", &TFrmPrincipalKUMBA::OrgUnidReceitas},
     {"Tipo Unid.Orçam.", "unidade", "btnTipoUnidOrcam", nullptr},
     {"Tipo Conta Banc.", "conta", "btnTipoContaBanc", nullptr},
     {"Tipo Ficha Extra", "extra", "btnTipoFichaExtra", nullptr},
     {"Cad. Vinculo", "vinculo", "btnCadVinculo", &TFrmPrincipalKUMBA::CadVinculo},
     {"Vinculo TCE/TO", "vinculotce", "btnVinculoTCE", &TFrmPrincipalKUMBA::VinculoTCE},
-    {"Receitas Deduç.", "deducao", "btnReceitasDeduc", nullptr},
+    {"Receitas Deduç.", "deducao", "btnReceitasDeduc", &TFrmPrincipalKUMBA::ReceitasDeducao},
 };
 
 }  // namespace
@@ -401,6 +403,16 @@ void TFrmPrincipalKUMBA::CadVinculo() {
 
 void TFrmPrincipalKUMBA::VinculoTCE() {
     TFrmVinculo janela(programa_.DM, this);
+    janela.exec();
+}
+
+void TFrmPrincipalKUMBA::OrgUnidReceitas() {
+    TFEntidadeCODLO janela(programa_.DM, this);
+    janela.exec();
+}
+
+void TFrmPrincipalKUMBA::ReceitasDeducao() {
+    TFrmReceitaDed janela(programa_.DM, this);
     janela.exec();
 }
 

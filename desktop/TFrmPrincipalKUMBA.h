@@ -42,6 +42,8 @@ class TFrmPrincipalKUMBA : public QMainWindow {
     void LogDeErros();
     void CadVinculo();
     void VinculoTCE();
+    void OrgUnidReceitas();
+    void ReceitasDeducao();
     void Sair();
 
     // First showing: opens the connection and reads the year and the client. False when

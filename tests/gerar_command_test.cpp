@@ -109,7 +109,9 @@ TEST_F(GerarCommand, BlockingProblemsGiveStatusTwoAndTheLogShowsThemAsTextAndPdf
     {
         DatabaseSession session;
         session.open(database());
-        session.execute("UPDATE TABEMPRESA SET CGC = NULL WHERE EMPRESA = 3");
+        // The demo leaves the health fund's default unit to be chosen; chosen here, the
+        // run gets past its checks to the files.
+        session.execute("UPDATE TABEMPRESA SET CGC = NULL, CODLO_TCE = '010301' WHERE EMPRESA = 3");
     }
     const QString pdf = demo->path("gerar.pdf");
     const RunResult result = gerar(

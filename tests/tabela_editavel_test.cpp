@@ -175,3 +175,36 @@ TEST_F(TabelaEditavelTest, TypedWordsAreMatchedLiterally) {
         EXPECT_EQ(achadas, c.contas);
     }
 }
+
+TEST_F(TabelaEditavelTest, AFieldShownButNotSavedChangesInTheModelOnly) {
+    // The subgroups with their group's description beside them: only the subgroup's own
+    // description is written back.
+    TabelaEditavel sub(session);
+    sub.defineConsulta(
+        "SELECT S.GRUPO, S.SUBGRUPO, S.DESCRICAO, G.DESCRICAO AS NOME_GRUPO FROM TCEAL_SUBGRUPO "
+        "S JOIN TCEAL_GRUPO G ON G.GRUPO = S.GRUPO");
+    sub.defineTabela("TCEAL_SUBGRUPO", {"GRUPO", "SUBGRUPO"});
+    sub.defineCamposGravados({"DESCRICAO"});
+    sub.abre();
+    ASSERT_EQ(sub.rowCount(), 1);
+    auto enviaSub = [&] {
+        fb::Transaction t(session.attachment());
+        const QStringList erros = sub.envia(t);
+        if (erros.isEmpty()) {
+            t.commit();
+            sub.confirmaEnviadas();
+        }
+        return erros;
+    };
+    // Only the shown field changed: nothing to write, nothing refused.
+    EXPECT_TRUE(sub.defineTexto(0, "NOME_GRUPO", "OUTRO NOME"));
+    EXPECT_TRUE(sub.temPendencias());
+    EXPECT_EQ(enviaSub(), QStringList());
+    EXPECT_TRUE(sub.defineTexto(0, "DESCRICAO", "SUB NOVA"));
+    EXPECT_TRUE(sub.defineTexto(0, "NOME_GRUPO", "MAIS UM"));
+    EXPECT_EQ(enviaSub(), QStringList());
+    session.refresh();
+    EXPECT_EQ(session.scalar("SELECT DESCRICAO FROM TCEAL_SUBGRUPO").toString(), "SUB NOVA");
+    EXPECT_EQ(grupos(), QStringList({"0010=GRUPO 0010", "1010=GRUPO 1010", "1020=GRUPO 1020"}));
+    EXPECT_EQ(sub.texto(0, "NOME_GRUPO"), "MAIS UM");
+}

@@ -17,7 +17,9 @@
 #include "app/Settings.h"
 #include "app/TabelaEditavel.h"
 #include "desktop/TfrmAppException.h"
+#include "desktop/parameters/Deducoes.h"
 #include "desktop/parameters/Localizadores.h"
+#include "desktop/parameters/OrgaoUnidade.h"
 #include "desktop/parameters/Vinculos.h"
 
 using namespace kumba;
@@ -116,6 +118,19 @@ int main(int argc, char** argv) {
          [](QWidget* w) { return static_cast<TFrmLocIdentificador*>(w)->lista()->rowCount(); }},
         {"TFrmLocalizaPCASP", [&] { return new TFrmLocalizaPCASP(session); },
          [](QWidget* w) { return static_cast<TFrmLocalizaPCASP*>(w)->resultado().rowCount(); }},
+        {"TFEntidadeCODLO", [&] { return new TFEntidadeCODLO(session); },
+         [](QWidget* w) { return static_cast<TFEntidadeCODLO*>(w)->tabela().rowCount(); }},
+        {"TFrmLocOrgaoUnidade",
+         [&] {
+             auto* unidades = new TFrmLocOrgaoUnidade(session);
+             unidades->filtraEmpresa(1);
+             return unidades;
+         },
+         [](QWidget* w) { return static_cast<TFrmLocOrgaoUnidade*>(w)->lista().rowCount(); }},
+        {"TFrmReceitaDed", [&] { return new TFrmReceitaDed(session); },
+         [](QWidget* w) { return static_cast<TFrmReceitaDed*>(w)->tabela().rowCount(); }},
+        {"TFrmListaReceitaDeducao", [&] { return new TFrmListaReceitaDeducao; },
+         [](QWidget* w) { return static_cast<TFrmListaReceitaDeducao*>(w)->lista()->rowCount(); }},
     };
     std::printf("\n%-22s %10s %10s %8s  (meta: primeiras linhas em <= 100 ms)\n", "janela",
                 "parede ms", "cpu ms", "linhas");

@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "app/Settings.h"
+#include "app/TabelaEditavel.h"
 #include "demo/DemoInstallation.h"
 #include "desktop/Caixas.h"
 #include "desktop/Programa.h"
@@ -28,7 +29,9 @@
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
+#include "desktop/parameters/Deducoes.h"
 #include "desktop/parameters/Localizadores.h"
+#include "desktop/parameters/OrgaoUnidade.h"
 #include "desktop/parameters/Vinculos.h"
 
 using namespace kumba;
@@ -172,6 +175,29 @@ int main(int argc, char** argv) {
             setTag(&identificadores, t);
             salvaLocalizador(identificadores, QString("loc-identificador-%1").arg(t));
         }
+    }
+    // The revenue parameters: the entities' default units (the health fund still without
+    // one, its cell current) with the units of the municipality's budget, and the revenue
+    // deductions with the court's deduction accounts.
+    {
+        TFEntidadeCODLO entidades(programa.DM, &principal);
+        entidades.show();
+        const int fundo = entidades.tabela().localiza({{"EMPRESA", FieldValue::integer(3)}});
+        if (fundo >= 0)
+            entidades.DBGrid1->setCurrentIndex(
+                entidades.tabela().index(fundo, entidades.tabela().campo("CODLO_TCE")));
+        salvaLocalizador(entidades, "entidade-codlo");
+        TFrmLocOrgaoUnidade unidades(programa.DM, &principal);
+        unidades.filtraEmpresa(1);
+        salvaLocalizador(unidades, "loc-orgao-unidade");
+        TFrmReceitaDed deducoes(programa.DM, &principal);
+        salvaManutencao(deducoes, "receita-deducao");
+        TFrmListaReceitaDeducao lista(&principal);
+        lista.lblDeducao->setText(
+            QString::fromUtf8("9510.04.00.00.00.00.00.00 - DEDUÇÃO FUNDEB - ITR"));
+        lista.show();
+        lista.DBGrid1->selectRow(4);
+        salvaLocalizador(lista, "lista-receita-deducao");
     }
 
     principal.GeradorXML();

@@ -167,10 +167,10 @@ TEST_F(PrincipalTest, GroupBarAndStatusBar) {
         const char* text;
         bool enabled;
     } buttons[] = {
-        {"Gerador XML", true},         {"Log de Erros", true},      {"Publ. RGF/RREO", false},
-        {"Org/Unid. Receitas", false}, {"Tipo Unid.Orçam.", false}, {"Tipo Conta Banc.", false},
-        {"Tipo Ficha Extra", false},   {"Cad. Vinculo", true},      {"Vinculo TCE/TO", true},
-        {"Receitas Deduç.", false},
+        {"Gerador XML", true},        {"Log de Erros", true},      {"Publ. RGF/RREO", false},
+        {"Org/Unid. Receitas", true}, {"Tipo Unid.Orçam.", false}, {"Tipo Conta Banc.", false},
+        {"Tipo Ficha Extra", false},  {"Cad. Vinculo", true},      {"Vinculo TCE/TO", true},
+        {"Receitas Deduç.", true},
     };
     // In their order from top to bottom, each group under its header.
     int previousY = -1;
