@@ -247,6 +247,24 @@ void codigosDosArquivos(DatabaseSession& dm, const RunContext& run, Coleta& cole
     q.close();
 }
 
+// A text broken into lines of at most `largura` characters at spaces (a longer word stays
+// whole), every line after the first indented by `recuo`; its own line breaks are kept.
+QString quebra(const QString& texto, int largura, const QString& recuo) {
+    QStringList linhas;
+    for (const QString& paragrafo : texto.split('\n')) {
+        QString linha;
+        for (const QString& palavra : paragrafo.split(' ')) {
+            if (!linha.isEmpty() && linha.size() + 1 + palavra.size() > largura) {
+                linhas << linha;
+                linha.clear();
+            }
+            linha += (linha.isEmpty() ? QString() : QStringLiteral(" ")) + palavra;
+        }
+        linhas << linha;
+    }
+    return linhas.join("\n" + recuo);
+}
+
 QString rotulo(Classe classe) {
     switch (classe) {
         case Classe::Interrompe:
@@ -289,9 +307,9 @@ QString Conferencia::texto() const {
                 exercicio + QStringLiteral(", entidade ") + entidade + "\n\n";
     for (const Pendencia& p : pendencias) {
         t += "[" + rotulo(p.classe) + "] " + p.origem + "\n";
-        t += QStringLiteral("  Problema: ") +
-             QString(p.problema).replace('\n', QStringLiteral("\n            ")) + "\n";
-        t += QStringLiteral("  Solução: ") + p.correcao + "\n";
+        const QString recuo(12, ' ');
+        t += QStringLiteral("  Problema: ") + quebra(p.problema, 88, recuo) + "\n";
+        t += QStringLiteral("  Solução: ") + quebra(p.correcao, 88, recuo) + "\n";
         t += QStringLiteral("  Onde corrigir: ") + p.janela + "\n\n";
     }
     if (pendencias.empty())
