@@ -89,6 +89,8 @@ Outcome runConferir(const QStringList& args) {
                        "\". Informe o número da entidade, somente com dígitos.");
     if (const Result settings = checkSuiteSettings(); !settings) return refused(settings.error);
 
+    // A fresh session: the entity's lookup and the whole check are one read-only
+    // transaction.
     DatabaseSession session;
     session.open();
     const QString entidade = QString::number(options->entidade.toLongLong());

@@ -354,6 +354,7 @@ void TFrmGerador::conferir() {
     worker_ = QThread::create([this, referencia, entidade] {
         try {
             if (!sessao_->isOpen()) sessao_->open();
+            sessao_->refresh();  // what was committed since the window's last run
             conferencia_ = kumba::conferir(*sessao_, referencia, entidade);
         } catch (...) {
             erro_ = std::current_exception();

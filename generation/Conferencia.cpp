@@ -350,9 +350,7 @@ QByteArray Conferencia::json(int status) const {
 }
 
 Conferencia conferir(DatabaseSession& session, const QString& referencia, const QString& entidade) {
-    // Everything below reads through the session's read-only transaction, fresh so that it
-    // sees what was last committed.
-    session.refresh();
+    // Everything below reads through the session's read-only transaction.
     RunContext run;
     run.Bim = referencia;
     run.Entidade = entidade;

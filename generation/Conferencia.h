@@ -51,8 +51,10 @@ struct Conferencia {
 // The name of a class as the report and the JSON give it.
 QString nomeDaClasse(Pendencia::Classe classe);
 
-// Checks reference `referencia` ("00" to "08") for entity `entidade` (a number). The
-// caller has checked both; a failed query throws as in a run.
+// Checks reference `referencia` ("00" to "08") for entity `entidade` (a number), reading
+// through the session's read-only transaction (a caller whose session read before calls
+// refresh() first, to see what was committed since). The caller has checked both; a failed
+// query throws as in a run.
 Conferencia conferir(DatabaseSession& session, const QString& referencia, const QString& entidade);
 
 }  // namespace kumba

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSet>
 
+#include "generation/Conferencia.h"
 #include "generation/ErrorLog.h"
 #include "tests/GenerationFixture.h"
 
@@ -337,4 +338,28 @@ TEST_F(ConferirCommand, RefusesAsGerarDoesBeforeReadingAnything) {
     const RunResult noSettings =
         runSicapto({"--home", folder().path(), "conferir", "-r", "01", "-e", "1"});
     EXPECT_EQ(noSettings.exitCode, 3) << noSettings.err.toStdString();
+}
+
+TEST_F(ConferirCommand, EveryStatementItRunsIsARead) {
+    // The bimester, the remittances and the budget: every statement the check asks of the
+    // session is a read of its read-only transaction, never a change of its own.
+    setProgramFolder(home());
+    DatabaseSession session;
+    session.open(database());
+    QList<int> kinds;
+    int reads = 0;
+    session.setStatementObserver([&](const StatementCall& call) {
+        if (call.kind == StatementCall::Kind::Change)
+            kinds << static_cast<int>(call.kind);
+        else
+            ++reads;
+    });
+    for (const char* referencia : {"00", "01", "07", "08"}) {
+        SCOPED_TRACE(referencia);
+        const Conferencia c = kumba::conferir(session, referencia, "1");
+        EXPECT_EQ(c.referencia, referencia);
+        EXPECT_EQ(c.exercicio, "2017");
+    }
+    EXPECT_TRUE(kinds.isEmpty());
+    EXPECT_GT(reads, 20);
 }
