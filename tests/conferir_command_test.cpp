@@ -363,3 +363,38 @@ TEST_F(ConferirCommand, EveryStatementItRunsIsARead) {
     EXPECT_TRUE(kinds.isEmpty());
     EXPECT_GT(reads, 20);
 }
+
+TEST_F(ConferirCommand, EveryCheckIsListedNotOnlyTheFirstThatStopsTheRun) {
+    execute({
+        // 3: the entity's revenue organ/unit
+        "UPDATE TABEMPRESA SET CODLO_TCE = NULL WHERE EMPRESA = 1",
+        // 10: two entities without their closing entries (the run names the first)
+        "DELETE FROM CONDIA_TCE WHERE IE IN (33, 34) AND UG IN (2, 3)",
+        // 11: two revenue accounts broken down to the last level
+        "UPDATE RECTAB SET NIVEL = 11 WHERE CODRE IN (SELECT FIRST 2 CODRE FROM RECTAB WHERE "
+        "CODRE NOT LIKE '9%' ORDER BY CODRE)",
+    });
+    const RunResult result = conferir({"-r", "08", "-e", "1", "--json"});
+    EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
+    EXPECT_EQ(schemaViolation(folder(), result.out), QString());
+    QStringList checks;
+    QString first;
+    for (const QJsonValue& p : parseJson(result)["problemas"].toArray()) {
+        if (p["verificacao"].isNull()) continue;
+        EXPECT_EQ(p["classe"].toString(), "interrompe");
+        checks << QString::number(p["verificacao"].toInt());
+        if (first.isEmpty()) first = p["problema"].toString();
+    }
+    EXPECT_EQ(checks, (QStringList{"3", "10", "10", "11", "11"}));
+    const QString out = text(conferir({"-r", "08", "-e", "1"}).out);
+    EXPECT_TRUE(out.contains(QString::fromUtf8("Finalização para Entidade: 2 !")));
+    EXPECT_TRUE(out.contains(QString::fromUtf8("Finalização para Entidade: 3 !")));
+    EXPECT_TRUE(out.contains(QString::fromUtf8(" problema(s): 5 impede(m) a geração, ")))
+        << out.toStdString();
+
+    // The run stops at the first of them, with the same words.
+    const RunResult run = runSicapto(
+        {"--home", home(), "gerar", "-r", "08", "-e", "1", "-d", folder().path("saida")});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_TRUE(text(run.out + run.err).contains(first)) << (run.out + run.err).toStdString();
+}
