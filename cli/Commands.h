@@ -31,5 +31,6 @@ Outcome runGerar(const QStringList& args);
 Outcome runLog(const QStringList& args);
 Outcome runVerificar(const QStringList& args);
 Outcome runComparar(const QStringList& args);
+Outcome runConferir(const QStringList& args);
 
 }  // namespace kumba::cli

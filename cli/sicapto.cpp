@@ -86,6 +86,18 @@ const Command kCommands[] = {
      "      --pdf ARQUIVO      grava também o relatório do log de erros em PDF\n\n"
      "Saída: 0 concluído; 1 gerado com avisos; 2 gerado com erros impeditivos;\n"
      "3 recusado; 4 interrompido por erro; 130 cancelado.\n"},
+    {"conferir", runConferir,
+     "conferir -r REF -e N [--json]   lista de uma vez todos os problemas de uma referência",
+     "Executa todas as verificações da referência sem parar na primeira, e confere os códigos\n"
+     "do tribunal que os arquivos da referência precisam (identificador das unidades, vínculos,\n"
+     "deduções, contas bancárias, fichas extra, órgão/unidade das receitas, códigos de receita).\n"
+     "Lista cada problema uma vez, com a sua classe e a janela que o corrige. Não altera nada:\n"
+     "nem a base de dados, nem a trava do diário, nem arquivos, nem o LOG_TCEAL.XML.\n\n"
+     "  -r, --referencia REF   00 (orçamento), 01 a 06 (bimestres), 07 ou 08 (remessas)\n"
+     "  -e, --entidade N       número da entidade (TABEMPRESA)\n"
+     "      --json             um documento JSON (schemas/conferir.schema.json)\n\n"
+     "Saída: 0 nada encontrado; 1 só avisos (indicativos); 2 algo que impede a geração ou\n"
+     "bloqueia um arquivo (impeditivo); 3 recusado.\n"},
     {"log", runLog, "log [--pdf ARQUIVO]             mostra o log de erros da última geração",
      "Mostra o log de erros da última geração (LOG_TCEAL.XML na pasta do programa).\n\n"
      "  --pdf ARQUIVO   grava também o relatório em PDF\n"},

@@ -65,20 +65,24 @@ void Caixas::visualiza(QWidget* parent, const ReportDocument& report) {
     preview.exec();
 }
 
-void Caixas::texto(QWidget* parent, const QString& title, const QString& text) {
-    QDialog janela(parent);
-    janela.setWindowTitle(title);
-    auto* layout = new QVBoxLayout(&janela);
-    auto* area = new QPlainTextEdit(text, &janela);
+std::unique_ptr<QDialog> janelaDeTexto(QWidget* parent, const QString& title, const QString& text) {
+    auto janela = std::make_unique<QDialog>(parent);
+    janela->setWindowTitle(title);
+    auto* layout = new QVBoxLayout(janela.get());
+    auto* area = new QPlainTextEdit(text, janela.get());
     area->setReadOnly(true);
     area->setLineWrapMode(QPlainTextEdit::NoWrap);
     area->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(area);
-    auto* fechar = new QPushButton(QStringLiteral("&Fechar"), &janela);
-    QObject::connect(fechar, &QPushButton::clicked, &janela, &QDialog::accept);
+    auto* fechar = new QPushButton(QStringLiteral("&Fechar"), janela.get());
+    QObject::connect(fechar, &QPushButton::clicked, janela.get(), &QDialog::accept);
     layout->addWidget(fechar, 0, Qt::AlignRight);
-    janela.resize(900, 600);
-    janela.exec();
+    janela->resize(900, 600);
+    return janela;
+}
+
+void Caixas::texto(QWidget* parent, const QString& title, const QString& text) {
+    janelaDeTexto(parent, title, text)->exec();
 }
 
 QString Caixas::escolhePasta(QWidget* parent, const QString& title, const QString& start) {

@@ -5,9 +5,11 @@
 // the tests answer them instead of a person.
 
 #include <QString>
+#include <memory>
 
 #include "generation/RunFrontEnd.h"
 
+class QDialog;
 class QWidget;
 
 namespace kumba {
@@ -35,6 +37,9 @@ class Caixas {
 Caixas& caixas();
 // Puts `replacement` in use (nullptr: back to the real ones). Not owned.
 void setCaixas(Caixas* replacement);
+
+// The window in which texto() shows a long text (not yet shown).
+std::unique_ptr<QDialog> janelaDeTexto(QWidget* parent, const QString& title, const QString& text);
 
 // The text of a message as a box shows it: carriage returns become line breaks.
 QString textoDaCaixa(const QString& text);

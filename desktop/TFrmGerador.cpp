@@ -186,6 +186,13 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
                        "incluídos, excluídos e alterados e as diferenças nos totais."));
     btnComparar_->setEnabled(false);
     botoes->addWidget(btnComparar_);
+    btnConferir_ = new QPushButton(QStringLiteral("Con&ferir"), this);
+    btnConferir_->setObjectName(QStringLiteral("btnConferir"));
+    btnConferir_->setToolTip(
+        QStringLiteral("Lista de uma vez todos os problemas da referência e da entidade "
+                       "escolhidas, sem gerar nem alterar nada."));
+    btnConferir_->setMinimumSize(110, 34);
+    botoes->addWidget(btnConferir_);
     for (QPushButton* b : {RzBitBtn1_, RzBitBtn2_}) {
         b->setIconSize(QSize(20, 20));
         b->setMinimumSize(150, 34);
@@ -197,6 +204,7 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     connect(RzBitBtn2_, &QPushButton::clicked, this, &TFrmGerador::cancelar);
     connect(sb_, &QToolButton::clicked, this, &TFrmGerador::escolhePasta);
     connect(btnComparar_, &QPushButton::clicked, this, &TFrmGerador::comparaComAnterior);
+    connect(btnConferir_, &QPushButton::clicked, this, &TFrmGerador::conferir);
     run_->assurance().setKeepPreviousRun(true);
 }
 
@@ -352,6 +360,58 @@ void TFrmGerador::comparaComAnterior() {
     caixas().texto(this, QStringLiteral("Comparação com a geração anterior"), comparacao.toText());
 }
 
+void TFrmGerador::conferir() {
+    if (worker_ || !RzBitBtn1_->isEnabled()) return;
+    const QString referencia = CbRef_->currentText().trimmed().left(2);
+    if (!isReferenceCode(referencia)) {
+        mostraMensagem({QStringLiteral("Atenção"),
+                        QStringLiteral("Selecione o Bimestre de Referência!"),
+                        MessageIcon::Warning});
+        CbRef_->setFocus();
+        return;
+    }
+    const QString entidade = QString::number(CbEnt_->currentText().left(5).toLongLong());
+    habilitaEntradas(false);
+    btnConferir_->setEnabled(false);
+    erro_ = nullptr;
+    cancelado_ = false;
+    conferencia_ = {};
+    worker_ = QThread::create([this, referencia, entidade] {
+        try {
+            if (!sessao_->isOpen()) sessao_->open();
+            sessao_->refresh();  // what was committed since the window's last run
+            conferencia_ = kumba::conferir(*sessao_, referencia, entidade);
+        } catch (...) {
+            erro_ = std::current_exception();
+        }
+    });
+    worker_->setObjectName(QStringLiteral("Conferencia"));
+    connect(worker_, &QThread::finished, this, &TFrmGerador::conferiu);
+    worker_->start();
+}
+
+void TFrmGerador::conferiu() {
+    if (!worker_) return;
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+    habilitaEntradas(true);
+    btnConferir_->setEnabled(true);
+    // Cancela&r interrupts the check's query: nothing to show.
+    const std::exception_ptr erro = std::exchange(erro_, nullptr);
+    if (cancelado_) {
+        // nothing
+    } else if (erro) {
+        TfrmAppException::instancia().AppException(this, erro);
+    } else {
+        caixas().texto(this,
+                       "Conferência da referência " + conferencia_.referencia + ", entidade " +
+                           conferencia_.entidade,
+                       conferencia_.texto());
+    }
+    emit conferenciaTerminada();
+}
+
 void TFrmGerador::cancelar() {
     if (worker_) {
         if (!cancelado_) {
@@ -377,6 +437,7 @@ void TFrmGerador::paraGeracao() {
     run_->requestCancel();
     QEventLoop loop;
     connect(this, &TFrmGerador::geracaoTerminada, &loop, &QEventLoop::quit);
+    connect(this, &TFrmGerador::conferenciaTerminada, &loop, &QEventLoop::quit);
     // The run may still ask the window for something on its way out.
     while (worker_) loop.exec();
 }

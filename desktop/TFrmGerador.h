@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 
+#include "generation/Conferencia.h"
 #include "generation/GenerationRun.h"
 
 class QComboBox;
@@ -59,6 +60,11 @@ class TFrmGerador : public QWidget {
     // "Comparar com a geração anterior": what changed from the previous run of the same
     // reference (its files kept aside when this run started) to the run just made.
     void comparaComAnterior();
+    // "Conferir": every problem of the chosen reference and entity, found on the worker
+    // (nothing is changed), shown in one list when it is done.
+    void conferir();
+    // The last check the button made (empty before the first).
+    const Conferencia& ultimaConferencia() const { return conferencia_; }
 
     // Milliseconds from the last Cancel click during a run to the end of that run (-1
     // when none was measured).
@@ -79,6 +85,8 @@ class TFrmGerador : public QWidget {
   signals:
     // A run (started by gerar) finished: refused, generated, cancelled or failed.
     void geracaoTerminada();
+    // A check (started by conferir) finished and its list was shown.
+    void conferenciaTerminada();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +95,7 @@ class TFrmGerador : public QWidget {
   private:
     void inicializa();
     void terminou();
+    void conferiu();
     // Stops the run in progress and waits for its end (the window keeps serving it).
     void paraGeracao();
     QIcon iconeDeStatus(int index) const;
@@ -106,11 +115,13 @@ class TFrmGerador : public QWidget {
     QPushButton* RzBitBtn1_ = nullptr;
     QPushButton* RzBitBtn2_ = nullptr;
     QPushButton* btnComparar_ = nullptr;
+    QPushButton* btnConferir_ = nullptr;
     std::unique_ptr<TfrmAguardeVista> aguarde_;
 
     QThread* worker_ = nullptr;
     RunInputs entradas_;
     GenerationResult resultado_;
+    Conferencia conferencia_;
     std::exception_ptr erro_;
     bool inicializada_ = false;
     // Written by the window thread (Cancela&r), read by the worker before the run starts.

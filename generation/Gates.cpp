@@ -11,6 +11,7 @@
 #include "generation/ConsistencyReports.h"
 #include "generation/GenerationRun.h"
 #include "generation/GeneratorSupport.h"
+#include "generation/Verificacoes.h"
 #include "sicap/Funcoes.h"
 
 namespace kumba {
@@ -31,6 +32,284 @@ QByteArray sqlText(const QString& value) { return value.toLatin1(); }
 
 }  // namespace
 
+namespace verificacao {
+
+bool planoDesatualizado(DatabaseSession& session, const QString& ano) {
+    // The plan-of-accounts revision must match the fiscal year.
+    const std::int64_t tot =
+        session.scalar("select count(*) as tot from conpla_tce where balco = '11214710000000000'")
+            .toInt();
+    const QByteArray tipo =
+        session.scalar("SELECT P.TIPO FROM CONPLA_TCE P WHERE P.BALCO LIKE '43391090000000000'")
+            .toText()
+            .trimmed();
+    const bool before2016 = ano < QStringLiteral("2016");
+    return before2016 ? (tot > 0 || tipo == "A") : (tot == 0 || tipo != "A");
+}
+
+bool niveisCom18Digitos(DatabaseSession& session) {
+    RecordSet account =
+        session.query("SELECT BALCO, N1 FROM CONPLA_TCE WHERE BALCO LIKE '11111021000000000'");
+    account.first();
+    const QByteArray balco = account.isEmpty() ? QByteArray() : account.value("BALCO").toText();
+    const QByteArray n1 = account.isEmpty() ? QByteArray() : account.value("N1").toText();
+    return balco.size() != n1.size();
+}
+
+QStringList contaCom18Digitos(DatabaseSession& session) {
+    QStringList tabelas;
+    const struct {
+        const char* tabela;
+        const char* sql;
+    } kOnde[] = {
+        {"CONPLA_TCE", "SELECT COUNT(*) FROM CONPLA_TCE WHERE BALCO = '111110210000000000'"},
+        {"DESCON", "SELECT COUNT(*) FROM DESCON WHERE BALCO = '111110210000000000'"},
+        {"CONDIA_TCE", "SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '111110210000000000'"},
+    };
+    for (const auto& onde : kOnde)
+        if (session.scalar(onde.sql).toInt() > 0) tabelas << QString::fromLatin1(onde.tabela);
+    return tabelas;
+}
+
+OrgaoUnidade orgaoUnidadeReceita(DatabaseSession& session, const QString& entidade) {
+    // The entity's organ and unit codes for the revenue files.
+    RecordSet codes = session.query(
+        "SELECT TABEMPRESA.EMPRESA, SUBSTRING(TABEMPRESA.CODLO_TCE FROM 1 FOR 2) AS "
+        "ORGAO, "
+        "SUBSTRING(TABEMPRESA.CODLO_TCE FROM 3 FOR 4) AS UNIDADE, TABEMPRESA.CODLO_TCE, "
+        "TABUNIDADE.NOME AS DESCRICAO FROM TABEMPRESA LEFT JOIN TABUNIDADE ON "
+        "TABUNIDADE.CODLO = TABEMPRESA.CODLO_TCE WHERE TABEMPRESA.EMPRESA = " +
+        sqlText(entidade));
+    OrgaoUnidade codigos;
+    if (codes.isEmpty()) return codigos;
+    codes.first();
+    codigos.encontrada = true;
+    codigos.orgao = codes.value("EMPRESA").toString();
+    codigos.unidade = codes.value("UNIDADE").toString();
+    return codigos;
+}
+
+bool arquivoAuxiliarPresente() {
+    // The court's revenue chart in the table-definition folder.
+    return QFileInfo::exists(
+        findFileNoCase(localPath(PASTA_SISTEMA("TD")), "TCETO_RECEITAS_2013.XML"));
+}
+
+bool pagamentosSemRateio(DatabaseSession& session, const QString& mes2, const QString& ano) {
+    // Payments not apportioned to their commitments.
+    const RecordSet payments = session.query(
+        "SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
+        "RP.ORDPG=ORDPAG.ORDPG WHERE ID "
+        "IS NULL AND ORDPAG.COMP='S' AND EXTRACT(MONTH FROM ORDPAG.DTPAG) <= '" +
+        sqlText(mes2) + "' " + "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)='" + sqlText(ano) + "'");
+    return !payments.isEmpty();
+}
+
+Totais totaisDeReceita(DatabaseSession& session, const QString& first, const QString& last,
+                       const QString& entidade) {
+    const QByteArray from = dataSql(first).toLatin1();
+    const QByteArray to = dataSql(last).toLatin1();
+    const QByteArray e = QByteArray::number(entidade.toLongLong());
+    Totais totais;
+    totais.orcamento = ARREDONDA(
+        2,
+        session
+            .scalar(
+                "SELECT CAST(SUM(VAREC) AS NUMERIC(14,2)) TOTAL FROM RECEIT INNER JOIN RECDIS ON "
+                "RECDIS.FICHA=RECEIT.FICHA WHERE RECEIT.DTLAN>=" +
+                from + " AND RECEIT.DTLAN<=" + to + " AND EXTRA='N' AND RECDIS.EMPRESA = " + e)
+            .toDouble());
+    totais.diario =
+        ARREDONDA(2, session
+                         .scalar("SELECT CAST(SUM(CREDI)-SUM(DEBIT) AS NUMERIC(14,2)) TOTAL FROM "
+                                 "CONDIA_TCE WHERE DATAE>=" +
+                                 from + " AND DATAE<=" + to +
+                                 " AND ((BALCO LIKE '6212%') OR (BALCO LIKE '6213%'))AND IE NOT "
+                                 "IN (32,33,34) AND UG = " +
+                                 e)
+                         .toDouble());
+    return totais;
+}
+
+Totais totaisDeDespesa(DatabaseSession& session, const QString& first, const QString& last,
+                       const QString& entidade) {
+    const QByteArray from = dataSql(first).toLatin1();
+    const QByteArray to = dataSql(last).toLatin1();
+    const QByteArray e = QByteArray::number(entidade.toLongLong());
+    Totais totais;
+    totais.orcamento = ARREDONDA(
+        2, session
+               .scalar("SELECT SUM(DESPES.VADEM)TOTAL FROM DESPES INNER JOIN DESDIS ON "
+                       "DESDIS.FICHA=DESPES.FICHA "
+                       "WHERE DESPES.DATAE>=" +
+                       from + " AND DESPES.DATAE<=" + to + " AND EXTRA='N' " +
+                       " AND TPEM IN ('OR','GL','ES','AD')  AND VADEM>0 AND DESDIS.EMPRESA = " + e)
+               .toDouble());
+    totais.diario = ARREDONDA(
+        2, session
+               .scalar("SELECT SUM(DEBIT)-SUM(CREDI) TOTAL FROM CONDIA_TCE WHERE DATAE>=" + from +
+                       " AND DATAE<=" + to +
+                       " AND BALCO LIKE '52292%' AND IE NOT IN (32,33,34) AND UG = " + e)
+               .toDouble());
+    return totais;
+}
+
+QString textoReceitas(const Totais& totais) {
+    return QStringLiteral(
+               "Receitas orçamentárias lançadas no periodo não estão atualizadas no diário "
+               "Razão.") +
+           CR +
+           QStringLiteral(
+               "Efetue novamente no diário razão os lançamentos de rotina do periodo! ") +
+           CR + CR +
+           QStringLiteral("----------------TOTAL ORÇAMENTÁRIO DE RECEITAS---------------") + CR +
+           QStringLiteral("MÓDULO CONTAS           = ") + money(totais.orcamento) + CR +
+           QStringLiteral("MÓDULO DIÁRIO-SICAP = ") + money(totais.diario) + CR +
+           QStringLiteral("-------------------------------------------------------------");
+}
+
+QString textoDespesas(const Totais& totais) {
+    return QStringLiteral(
+               "Despesas orçamentárias (OR,GL,ES,AD) lançadas no periodo não estão "
+               "atualizadas no diário "
+               "Razão. ") +
+           CR +
+           QStringLiteral("Efetue novamente no diário razão os lançamentos de rotina do periodo!") +
+           CR + CR +
+           QStringLiteral("-------------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-----------") +
+           CR + QStringLiteral("MÓDULO CONTAS           = ") + money(totais.orcamento) + CR +
+           QStringLiteral("MÓDULO DIÁRIO-SICAP = ") + money(totais.diario) + CR +
+           QStringLiteral("-----------------------------------------------------------------");
+}
+
+RecordSet vinculosDivergentes(DatabaseSession& session, const QString& entidade) {
+    // Commitments and their budget lines must map to the same court resource link.
+    return session.query(
+        "SELECT Z.NEMPG, Z.VINGRUPO AS GRUPO_EMP, Z.VINCODIGO AS CODIGO_EMP, "
+        "V.VINCULO_TCE AS "
+        "VIN_TCE_EMPENHO, Y.FICHA, Y.VINGRUPO AS GRUPO_FICHA, Y.VINCODIGO AS "
+        "CODIGO_FICHA, "
+        "W.VINCULO_TCE AS VINCULO_FICHA, SUM(Z.VADEM) AS VALOR FROM DESPES Z INNER JOIN "
+        "DESDIS Y ON "
+        "Y.FICHA = Z.FICHA INNER JOIN VINCODIGO V ON V.VINGRUPO = Z.VINGRUPO AND "
+        "V.VINCODIGO = "
+        "Z.VINCODIGO INNER JOIN VINCODIGO W ON W.VINGRUPO = Y.VINGRUPO AND W.VINCODIGO = "
+        "Y.VINCODIGO "
+        "WHERE (Y.EMPRESA = " +
+        sqlText(entidade) +
+        ") AND (EXTRACT(YEAR FROM Z.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)) AND "
+        "(Z.TPEM NOT IN "
+        "('RD')) AND (NOT EXISTS(SELECT Y.PKEMP FROM DESPES Y WHERE Y.PKEMP = Z.PKEMPA "
+        "AND Y.TPEM = "
+        "'RD')) AND (V.VINCULO_TCE <> W.VINCULO_TCE) AND (Y.EXTRA = 'N') AND (Y.DOTAC > 0 "
+        "OR (Y.DOTAC "
+        "= 0 AND EXISTS (SELECT K.FICHA FROM DESALD K WHERE K.FICHA = Y.FICHA))) GROUP BY "
+        "Z.NEMPG, "
+        "Z.VINGRUPO, Z.VINCODIGO, V.VINCULO_TCE, Y.FICHA, Y.VINGRUPO, Y.VINCODIGO, "
+        "W.VINCULO_TCE "
+        "ORDER BY Z.NEMPG");
+}
+
+bool balanceteCalculado(DatabaseSession& session, const QString& entidade, const QString& mes2) {
+    // The trial balance of the period's last month must have been computed.
+    return session
+               .scalar("SELECT COUNT(*) AS MES FROM CONPLA_TCE_MES A WHERE A.UG = " +
+                       sqlText(entidade) + " AND A.MES = " + sqlText(mes2))
+               .toInt() != 0;
+}
+
+bool exercicioFinalizado(DatabaseSession& session) {
+    return session.scalar("SELECT COUNT(*) AS TOT FROM CONDIA_TCE WHERE CONDIA_TCE.IE IN (33,34)")
+               .toInt() != 0;
+}
+
+std::vector<QByteArray> entidadesSemFinalizacao(DatabaseSession& session, bool primeira) {
+    std::vector<QByteArray> semFinalizacao;
+    const RecordSet entities = session.query("select distinct empresa from desdis");
+    for (const RecordSet::Row& row : entities.rows()) {
+        if (row[0].isNull()) continue;
+        const QByteArray entity = QByteArray::number(row[0].toInt());
+        const std::int64_t closing = session
+                                         .scalar(
+                                             "SELECT COUNT(*) AS TOT FROM CONDIA_TCE "
+                                             "WHERE CONDIA_TCE.IE IN (33,34) AND "
+                                             "CONDIA_TCE.UG = " +
+                                             entity)
+                                         .toInt();
+        if (closing != 0) continue;
+        semFinalizacao.push_back(entity);
+        if (primeira) break;
+    }
+    return semFinalizacao;
+}
+
+RecordSet receitasNoNivel11(DatabaseSession& session) {
+    // No revenue account may be broken down to the last level.
+    return session.query(
+        "SELECT R.CODRE, R.NOMRE, R.NIVEL FROM RECTAB R WHERE R.NIVEL = 11 AND R.CODRE "
+        "NOT LIKE "
+        "'9999%' ORDER BY R.CODRE");
+}
+
+RunMessage mensagemPlano() {
+    return {kInterrompida,
+            "Existem Atualizações do Plano de Contas que devem ser aplicadas, atualize o "
+            "plano de contas antes de continuar.",
+            MessageIcon::Error, true};
+}
+
+RunMessage mensagemOrgaoUnidade() {
+    return {kInterrompida,
+            QStringLiteral("Parâmetros para Orgão/Unidade das Receitas Incorreto, "
+                           "Preencha em Parâmetros!"),
+            MessageIcon::Error, true};
+}
+
+RunMessage mensagemArquivoAuxiliar() {
+    return {"Erro",
+            QStringLiteral("Arquivo Auxiliar não Encontrado!, Efetue a atualização dos "
+                           "Arquivos Auxiliares do TABDEF(AUXTD8)!"),
+            MessageIcon::Error, true};
+}
+
+RunMessage mensagemPagamentos() {
+    return {kComProblemas,
+            "Foram encontrados alguns pagamentos sem especificação do empenho!" + CR +
+                "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem "
+                "de pagamento\" - "
+                "\"6-Efetuar Rateio dos cheques p/ empenhos\"",
+            MessageIcon::Error, false};
+}
+
+RunMessage mensagemVinculos() {
+    return {"TCE-TO", QStringLiteral("Inconsistência encontrada, operação cancelada!"),
+            MessageIcon::None, true};
+}
+
+RunMessage mensagemBalancete() {
+    return {kComProblemas,
+            QStringLiteral("Não foram encontrados Lançamentos do Balancete de Verificação!") + CR +
+                QStringLiteral("Calcule ou Recalcule os Balancetes dos Meses de Referência ao "
+                               "Bimestre no Módulo Diário/Razão!"),
+            MessageIcon::Error, true};
+}
+
+RunMessage mensagemFinalizacao() {
+    return {kComProblemas,
+            QStringLiteral("Não foram encontrados Lançamentos de Finalização!") + CR + kFinalize,
+            MessageIcon::Error, true};
+}
+
+RunMessage mensagemFinalizacaoDaEntidade(const QByteArray& entidade) {
+    return {kComProblemas,
+            QStringLiteral("Não foram encontrados Lançamentos de Finalização para "
+                           "Entidade: ") +
+                QString::fromLatin1(entidade) + " !" + CR + kFinalize,
+            MessageIcon::Error, true};
+}
+
+}  // namespace verificacao
+
 bool GenerationRun::gateFailed(int gate, const RunMessage& message) {
     gate_ = gate;
     frontEnd_.showMessage(message);
@@ -38,32 +317,13 @@ bool GenerationRun::gateFailed(int gate, const RunMessage& message) {
 }
 
 bool GenerationRun::checkPlanRevision() {
-    // The plan-of-accounts revision must match the fiscal year.
-    const std::int64_t tot =
-        session_.scalar("select count(*) as tot from conpla_tce where balco = '11214710000000000'")
-            .toInt();
-    const QByteArray tipo =
-        session_.scalar("SELECT P.TIPO FROM CONPLA_TCE P WHERE P.BALCO LIKE '43391090000000000'")
-            .toText()
-            .trimmed();
-    const bool before2016 = context_.Ano < QStringLiteral("2016");
-    const bool outdated = before2016 ? (tot > 0 || tipo == "A") : (tot == 0 || tipo != "A");
-    if (!outdated) return true;
-    return gateFailed(
-        1, {kInterrompida,
-            "Existem Atualizações do Plano de Contas que devem ser aplicadas, atualize o "
-            "plano de contas antes de continuar.",
-            MessageIcon::Error, true});
+    if (!verificacao::planoDesatualizado(session_, context_.Ano)) return true;
+    return gateFailed(1, verificacao::mensagemPlano());
 }
 
 bool GenerationRun::repairLevelCodes() {
     // Level codes stored with 18 digits instead of 17 are cut back.
-    RecordSet account =
-        session_.query("SELECT BALCO, N1 FROM CONPLA_TCE WHERE BALCO LIKE '11111021000000000'");
-    account.first();
-    const QByteArray balco = account.isEmpty() ? QByteArray() : account.value("BALCO").toText();
-    const QByteArray n1 = account.isEmpty() ? QByteArray() : account.value("N1").toText();
-    if (balco.size() != n1.size())
+    if (verificacao::niveisCom18Digitos(session_))
         session_.execute(
             "UPDATE CONPLA_TCE SET N1 = SUBSTRING(N1 FROM 1 FOR 17), N2 = SUBSTRING(N2 "
             "FROM 1 FOR 17), "
@@ -78,55 +338,24 @@ bool GenerationRun::repairLevelCodes() {
 }
 
 bool GenerationRun::checkRevenueOrganUnit() {
-    const QByteArray entidade = sqlText(context_.Entidade);
-    // The entity's organ and unit codes for the revenue files.
-    RecordSet codes = session_.query(
-        "SELECT TABEMPRESA.EMPRESA, SUBSTRING(TABEMPRESA.CODLO_TCE FROM 1 FOR 2) AS "
-        "ORGAO, "
-        "SUBSTRING(TABEMPRESA.CODLO_TCE FROM 3 FOR 4) AS UNIDADE, TABEMPRESA.CODLO_TCE, "
-        "TABUNIDADE.NOME AS DESCRICAO FROM TABEMPRESA LEFT JOIN TABUNIDADE ON "
-        "TABUNIDADE.CODLO = TABEMPRESA.CODLO_TCE WHERE TABEMPRESA.EMPRESA = " +
-        entidade);
-    const RunMessage message{kInterrompida,
-                             QStringLiteral("Parâmetros para Orgão/Unidade das Receitas Incorreto, "
-                                            "Preencha em Parâmetros!"),
-                             MessageIcon::Error, true};
-    if (codes.isEmpty()) return gateFailed(3, message);
-    codes.first();
-    context_.CODIGO_ORGAO_RECEITA = codes.value("EMPRESA").toString();
-    context_.CODIGO_UNIDADE_RECEITA = codes.value("UNIDADE").toString();
-    if (context_.CODIGO_ORGAO_RECEITA.trimmed().isEmpty() ||
-        context_.CODIGO_UNIDADE_RECEITA.trimmed().isEmpty())
-        return gateFailed(3, message);
+    const verificacao::OrgaoUnidade codigos =
+        verificacao::orgaoUnidadeReceita(session_, context_.Entidade);
+    if (!codigos.encontrada) return gateFailed(3, verificacao::mensagemOrgaoUnidade());
+    context_.CODIGO_ORGAO_RECEITA = codigos.orgao;
+    context_.CODIGO_UNIDADE_RECEITA = codigos.unidade;
+    if (!codigos.completa()) return gateFailed(3, verificacao::mensagemOrgaoUnidade());
     return true;
 }
 
 bool GenerationRun::checkAuxiliaryRevenueFile() {
-    // The court's revenue chart in the table-definition folder.
-    const QString file = findFileNoCase(localPath(PASTA_SISTEMA("TD")), "TCETO_RECEITAS_2013.XML");
-    if (QFileInfo::exists(file)) return true;
-    return gateFailed(4,
-                      {"Erro",
-                       QStringLiteral("Arquivo Auxiliar não Encontrado!, Efetue a atualização dos "
-                                      "Arquivos Auxiliares do TABDEF(AUXTD8)!"),
-                       MessageIcon::Error, true});
+    if (verificacao::arquivoAuxiliarPresente()) return true;
+    return gateFailed(4, verificacao::mensagemArquivoAuxiliar());
 }
 
 bool GenerationRun::warnPaymentsWithoutApportionment() {
-    const QByteArray ano = sqlText(context_.Ano);
-    // Payments not apportioned to their commitments: a warning, the run goes on.
-    const RecordSet payments = session_.query(
-        "SELECT ORDPAG.ORDPG FROM ORDPAG LEFT JOIN RATEIO_PAGAMENTO RP ON "
-        "RP.ORDPG=ORDPAG.ORDPG WHERE ID "
-        "IS NULL AND ORDPAG.COMP='S' AND EXTRACT(MONTH FROM ORDPAG.DTPAG) <= '" +
-        sqlText(context_.Mes2) + "' " + "AND EXTRACT(YEAR FROM ORDPAG.DTPAG)='" + ano + "'");
-    if (!payments.isEmpty())
-        showMessage(kComProblemas,
-                    "Foram encontrados alguns pagamentos sem especificação do empenho!" + CR +
-                        "Entre no módulo contas, no menu \"Conta Corrente\" - \"6-Ordem "
-                        "de pagamento\" - "
-                        "\"6-Efetuar Rateio dos cheques p/ empenhos\"",
-                    MessageIcon::Error);
+    // A warning: the run goes on.
+    if (verificacao::pagamentosSemRateio(session_, context_.Mes2, context_.Ano))
+        frontEnd_.showMessage(verificacao::mensagemPagamentos());
     return true;
 }
 
@@ -139,99 +368,34 @@ bool GenerationRun::warnDiaryDisagreement() {
 }
 
 bool GenerationRun::checkResourceLinks() {
-    const QByteArray entidade = sqlText(context_.Entidade);
-    // Commitments and their budget lines must map to the same court resource link.
-    const RecordSet cdsErro_VIN = session_.query(
-        "SELECT Z.NEMPG, Z.VINGRUPO AS GRUPO_EMP, Z.VINCODIGO AS CODIGO_EMP, "
-        "V.VINCULO_TCE AS "
-        "VIN_TCE_EMPENHO, Y.FICHA, Y.VINGRUPO AS GRUPO_FICHA, Y.VINCODIGO AS "
-        "CODIGO_FICHA, "
-        "W.VINCULO_TCE AS VINCULO_FICHA, SUM(Z.VADEM) AS VALOR FROM DESPES Z INNER JOIN "
-        "DESDIS Y ON "
-        "Y.FICHA = Z.FICHA INNER JOIN VINCODIGO V ON V.VINGRUPO = Z.VINGRUPO AND "
-        "V.VINCODIGO = "
-        "Z.VINCODIGO INNER JOIN VINCODIGO W ON W.VINGRUPO = Y.VINGRUPO AND W.VINCODIGO = "
-        "Y.VINCODIGO "
-        "WHERE (Y.EMPRESA = " +
-        entidade +
-        ") AND (EXTRACT(YEAR FROM Z.DATAE) = (SELECT CADCLI.MEXER FROM CADCLI)) AND "
-        "(Z.TPEM NOT IN "
-        "('RD')) AND (NOT EXISTS(SELECT Y.PKEMP FROM DESPES Y WHERE Y.PKEMP = Z.PKEMPA "
-        "AND Y.TPEM = "
-        "'RD')) AND (V.VINCULO_TCE <> W.VINCULO_TCE) AND (Y.EXTRA = 'N') AND (Y.DOTAC > 0 "
-        "OR (Y.DOTAC "
-        "= 0 AND EXISTS (SELECT K.FICHA FROM DESALD K WHERE K.FICHA = Y.FICHA))) GROUP BY "
-        "Z.NEMPG, "
-        "Z.VINGRUPO, Z.VINCODIGO, V.VINCULO_TCE, Y.FICHA, Y.VINGRUPO, Y.VINCODIGO, "
-        "W.VINCULO_TCE "
-        "ORDER BY Z.NEMPG");
+    const RecordSet cdsErro_VIN = verificacao::vinculosDivergentes(session_, context_.Entidade);
     if (cdsErro_VIN.isEmpty()) return true;
-    gateFailed(7, {"TCE-TO", QStringLiteral("Inconsistência encontrada, operação cancelada!"),
-                   MessageIcon::None, true});
+    gateFailed(7, verificacao::mensagemVinculos());
     frontEnd_.previewReport(resourceLinkReport(cdsErro_VIN));
     return false;
 }
 
 bool GenerationRun::checkTrialBalanceComputed() {
-    const QByteArray entidade = sqlText(context_.Entidade);
-    // The trial balance of the period's last month must have been computed.
-    const std::int64_t months =
-        session_
-            .scalar("SELECT COUNT(*) AS MES FROM CONPLA_TCE_MES A WHERE A.UG = " + entidade +
-                    " AND A.MES = " + sqlText(context_.Mes2))
-            .toInt();
-    if (months != 0) return true;
-    return gateFailed(
-        8, {kComProblemas,
-            QStringLiteral("Não foram encontrados Lançamentos do Balancete de Verificação!") + CR +
-                QStringLiteral("Calcule ou Recalcule os Balancetes dos Meses de Referência ao "
-                               "Bimestre no Módulo Diário/Razão!"),
-            MessageIcon::Error, true});
+    if (verificacao::balanceteCalculado(session_, context_.Entidade, context_.Mes2)) return true;
+    return gateFailed(8, verificacao::mensagemBalancete());
 }
 
 bool GenerationRun::checkYearClosed() {
-    // The year must have been closed.
-    const std::int64_t closing =
-        session_.scalar("SELECT COUNT(*) AS TOT FROM CONDIA_TCE WHERE CONDIA_TCE.IE IN (33,34)")
-            .toInt();
-    if (closing != 0) return true;
-    return gateFailed(
-        9, {kComProblemas,
-            QStringLiteral("Não foram encontrados Lançamentos de Finalização!") + CR + kFinalize,
-            MessageIcon::Error, true});
+    if (verificacao::exercicioFinalizado(session_)) return true;
+    return gateFailed(9, verificacao::mensagemFinalizacao());
 }
 
 bool GenerationRun::checkYearClosedForEveryEntity() {
     // ... for every entity of the budget.
-    const RecordSet entities = session_.query("select distinct empresa from desdis");
-    for (const RecordSet::Row& row : entities.rows()) {
-        if (CANCELA_GERACAO) return false;
-        if (row[0].isNull()) continue;
-        const QByteArray entity = QByteArray::number(row[0].toInt());
-        const std::int64_t closing = session_
-                                         .scalar(
-                                             "SELECT COUNT(*) AS TOT FROM CONDIA_TCE "
-                                             "WHERE CONDIA_TCE.IE IN (33,34) AND "
-                                             "CONDIA_TCE.UG = " +
-                                             entity)
-                                         .toInt();
-        if (closing == 0)
-            return gateFailed(
-                10, {kComProblemas,
-                     QStringLiteral("Não foram encontrados Lançamentos de Finalização para "
-                                    "Entidade: ") +
-                         QString::fromLatin1(entity) + " !" + CR + kFinalize,
-                     MessageIcon::Error, true});
-    }
-    return true;
+    const std::vector<QByteArray> semFinalizacao =
+        verificacao::entidadesSemFinalizacao(session_, true);
+    if (CANCELA_GERACAO) return false;
+    if (semFinalizacao.empty()) return true;
+    return gateFailed(10, verificacao::mensagemFinalizacaoDaEntidade(semFinalizacao.front()));
 }
 
 bool GenerationRun::checkRevenueBreakdown() {
-    // No revenue account may be broken down to the last level.
-    const RecordSet cdsREC_ERRO = session_.query(
-        "SELECT R.CODRE, R.NOMRE, R.NIVEL FROM RECTAB R WHERE R.NIVEL = 11 AND R.CODRE "
-        "NOT LIKE "
-        "'9999%' ORDER BY R.CODRE");
+    const RecordSet cdsREC_ERRO = verificacao::receitasNoNivel11(session_);
     if (cdsREC_ERRO.isEmpty()) return true;
     gate_ = 11;
     frontEnd_.previewReport(revenueBreakdownReport(cdsREC_ERRO));
@@ -267,78 +431,18 @@ bool GenerationRun::runGates() {
 }
 
 bool GenerationRun::verificaReceitas(const QString& first, const QString& last) {
-    const QByteArray from = dataSql(first).toLatin1();
-    const QByteArray to = dataSql(last).toLatin1();
-    const QByteArray entidade = QByteArray::number(context_.Entidade.toLongLong());
-    const double budget = ARREDONDA(
-        2,
-        session_
-            .scalar(
-                "SELECT CAST(SUM(VAREC) AS NUMERIC(14,2)) TOTAL FROM RECEIT INNER JOIN RECDIS ON "
-                "RECDIS.FICHA=RECEIT.FICHA WHERE RECEIT.DTLAN>=" +
-                from + " AND RECEIT.DTLAN<=" + to +
-                " AND EXTRA='N' AND RECDIS.EMPRESA = " + entidade)
-            .toDouble());
-    const double diary =
-        ARREDONDA(2, session_
-                         .scalar("SELECT CAST(SUM(CREDI)-SUM(DEBIT) AS NUMERIC(14,2)) TOTAL FROM "
-                                 "CONDIA_TCE WHERE DATAE>=" +
-                                 from + " AND DATAE<=" + to +
-                                 " AND ((BALCO LIKE '6212%') OR (BALCO LIKE '6213%'))AND IE NOT "
-                                 "IN (32,33,34) AND UG = " +
-                                 entidade)
-                         .toDouble());
-    if (budget == diary) return true;
-    showMessage(
-        "Atenção",
-        QStringLiteral(
-            "Receitas orçamentárias lançadas no periodo não estão atualizadas no diário Razão.") +
-            CR +
-            QStringLiteral(
-                "Efetue novamente no diário razão os lançamentos de rotina do periodo! ") +
-            CR + CR +
-            QStringLiteral("----------------TOTAL ORÇAMENTÁRIO DE RECEITAS---------------") + CR +
-            QStringLiteral("MÓDULO CONTAS           = ") + money(budget) + CR +
-            QStringLiteral("MÓDULO DIÁRIO-SICAP = ") + money(diary) + CR +
-            QStringLiteral("-------------------------------------------------------------"),
-        MessageIcon::Warning);
+    const verificacao::Totais totais =
+        verificacao::totaisDeReceita(session_, first, last, context_.Entidade);
+    if (totais.conferem()) return true;
+    showMessage("Atenção", verificacao::textoReceitas(totais), MessageIcon::Warning);
     return false;
 }
 
 bool GenerationRun::verificaDespesas(const QString& first, const QString& last) {
-    const QByteArray from = dataSql(first).toLatin1();
-    const QByteArray to = dataSql(last).toLatin1();
-    const QByteArray entidade = QByteArray::number(context_.Entidade.toLongLong());
-    const double budget = ARREDONDA(
-        2, session_
-               .scalar("SELECT SUM(DESPES.VADEM)TOTAL FROM DESPES INNER JOIN DESDIS ON "
-                       "DESDIS.FICHA=DESPES.FICHA "
-                       "WHERE DESPES.DATAE>=" +
-                       from + " AND DESPES.DATAE<=" + to + " AND EXTRA='N' " +
-                       " AND TPEM IN ('OR','GL','ES','AD')  AND VADEM>0 AND DESDIS.EMPRESA = " +
-                       entidade)
-               .toDouble());
-    const double diary = ARREDONDA(
-        2, session_
-               .scalar("SELECT SUM(DEBIT)-SUM(CREDI) TOTAL FROM CONDIA_TCE WHERE DATAE>=" + from +
-                       " AND DATAE<=" + to +
-                       " AND BALCO LIKE '52292%' AND IE NOT IN (32,33,34) AND UG = " + entidade)
-               .toDouble());
-    if (budget == diary) return true;
-    showMessage(
-        "Atenção",
-        QStringLiteral("Despesas orçamentárias (OR,GL,ES,AD) lançadas no periodo não estão "
-                       "atualizadas no diário "
-                       "Razão. ") +
-            CR +
-            QStringLiteral(
-                "Efetue novamente no diário razão os lançamentos de rotina do periodo!") +
-            CR + CR +
-            QStringLiteral("-------------TOTAL ORÇAMENTÁRIO DE DESPESAS EMPENHADAS-----------") +
-            CR + QStringLiteral("MÓDULO CONTAS           = ") + money(budget) + CR +
-            QStringLiteral("MÓDULO DIÁRIO-SICAP = ") + money(diary) + CR +
-            QStringLiteral("-----------------------------------------------------------------"),
-        MessageIcon::Warning);
+    const verificacao::Totais totais =
+        verificacao::totaisDeDespesa(session_, first, last, context_.Entidade);
+    if (totais.conferem()) return true;
+    showMessage("Atenção", verificacao::textoDespesas(totais), MessageIcon::Warning);
     return false;
 }
 

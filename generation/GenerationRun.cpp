@@ -298,24 +298,6 @@ void GenerationRun::endOfRun(bool interruptedByError) {
 
 // --- The lifecycle of a file ---------------------------------------------------------------
 
-namespace {
-
-bool entityFilterOn(EntityFilter filter, const RunContext& context) {
-    switch (filter) {
-        case EntityFilter::Run:
-            return context.FILTRA_ENTIDADE;
-        case EntityFilter::Registry:
-            return context.Bim == "00" || context.FILTRA_ENTIDADE;
-        case EntityFilter::Always:
-            return true;
-        case EntityFilter::Never:
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
-
 void GenerationRun::generate(const FileGenerator& generator) {
     if (CANCELA_GERACAO) return;  // a cancelled run opens no entry
     const SicapLayout* layout =

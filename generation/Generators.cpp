@@ -9,11 +9,11 @@
 #include "files/execution/Credor.h"
 #include "files/execution/Empenhos.h"
 #include "files/execution/InfoRemessa.h"
+#include "files/execution/Liquidacoes.h"
+#include "files/execution/Pagamentos.h"
 #include "files/planning/LeisOrcamentarias.h"
 #include "files/planning/MetasFiscais.h"
 #include "files/planning/PlanoOrcamento.h"
-#include "files/execution/Liquidacoes.h"
-#include "files/execution/Pagamentos.h"
 #include "files/registry/ClassificacaoProgramatica.h"
 #include "files/registry/ContaReceita.h"
 #include "files/registry/OrgaosUnidades.h"
@@ -89,6 +89,20 @@ const FileGenerator* findGenerator(QByteArrayView operation) {
     for (const GeneratorStep& step : generatorTable())
         if (operation == step.generator.operation) return &step.generator;
     return nullptr;
+}
+
+bool entityFilterOn(EntityFilter filter, const RunContext& context) {
+    switch (filter) {
+        case EntityFilter::Run:
+            return context.FILTRA_ENTIDADE;
+        case EntityFilter::Registry:
+            return context.Bim == "00" || context.FILTRA_ENTIDADE;
+        case EntityFilter::Always:
+            return true;
+        case EntityFilter::Never:
+            return false;
+    }
+    return true;
 }
 
 bool runsFor(const GeneratorStep& step, const QString& bim) {

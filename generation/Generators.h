@@ -86,6 +86,8 @@ struct GeneratorStep {
 const std::vector<GeneratorStep>& generatorTable();
 // The generator of an operation ("Empenhos"); null when there is none.
 const FileGenerator* findGenerator(QByteArrayView operation);
+// Whether the rows of a one-statement generator are kept to the chosen entity in a run.
+bool entityFilterOn(EntityFilter filter, const RunContext& context);
 // True when the step runs for the reference code ("00" to "08").
 bool runsFor(const GeneratorStep& step, const QString& bim);
 

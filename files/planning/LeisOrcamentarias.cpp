@@ -126,16 +126,21 @@ void decretoAlteracao(const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
     // The database pads the kind's text to its longest code: a change of no known kind is
     // empty.
     r.set("tipoAlteracao", q.text("TIPOALTERACAO").trimmed());
-    if (q.text("CODRECVINCULADO").trimmed().isEmpty())
-        file.LOG("E",
-                 "Vinculo " + fromWindows1252(q.text("VINGRUPO")) + "." +
-                     fromWindows1252(q.text("VINCODIGO")) +
-                     QStringLiteral(" sem informação do vinculo do TCE-TO!!!"),
-                 QStringLiteral("Entre no Módulo TCE-TO, clique no botão \"Classif.Vinculo\" e "
-                                "efetue o acerto."));
+    faltasDoDecreto(q,
+                    [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
 }
 
 }  // namespace
+
+void faltasDoDecreto(const GeneralQuery& q, const RelataFalta& relata) {
+    if (!q.text("CODRECVINCULADO").trimmed().isEmpty()) return;
+    relata({QStringLiteral("E"),
+            "Vinculo " + fromWindows1252(q.text("VINGRUPO")) + "." +
+                fromWindows1252(q.text("VINCODIGO")) +
+                QStringLiteral(" sem informação do vinculo do TCE-TO!!!"),
+            QStringLiteral("Entre no Módulo TCE-TO, clique no botão \"Classif.Vinculo\" e "
+                           "efetue o acerto.")});
+}
 
 QByteArray numeroSemZeros(const QByteArray& texto) {
     QByteArray n = texto.trimmed();

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "generation/FaltaDeCodigo.h"
+
 namespace kumba {
 
 struct FileGenerator;
@@ -22,6 +24,11 @@ const FileGenerator& DecretoAlteracaoOrcamentaria();
 QByteArray sqlLeisOrcamentarias();
 QByteArray sqlAlteracoesLeis(const RunContext& run);
 QByteArray sqlDecretoAlteracaoOrcamentaria(const RunContext& run);
+
+class GeneralQuery;
+// A change whose resource link has no court code (VINCODIGO.VINCULO_TCE blank), on the
+// current row of sqlDecretoAlteracaoOrcamentaria: what DecretoAlteracaoOrcamentaria logs.
+void faltasDoDecreto(const GeneralQuery& q, const RelataFalta& relata);
 
 // A number of the database in the suite's own text form: no trailing zeros after the
 // decimal point, and no point when nothing follows it (20.00 is "20", 12.50 is "12.5").

@@ -14,13 +14,11 @@
 
 namespace kumba {
 
-namespace {
-
 // The suite's accounts as the court wants them: DISTINCT mapped codes (two local accounts
 // that copy the same imported account make one), with the name of the first valid
 // account that has the same 22 characters. Deduction (95) and unclassified (9999)
 // accounts are left out here, though they stay in the mapped code list.
-QByteArray contasDoBanco(const QByteArray& entidade) {
+QByteArray sqlContaReceita(const QByteArray& entidade) {
     const QByteArray mapeado = receita::codigoMapeado();
     const QByteArray codigo22 = "SUBSTRING(" + mapeado + " FROM 1 FOR 22)";
     return "SELECT DISTINCT (SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = " + entidade +
@@ -35,6 +33,17 @@ QByteArray contasDoBanco(const QByteArray& entidade) {
            receita::receitasPublicadasWhere() +
            " AND (A.CODRE NOT LIKE '9999%') AND (A.CODRE NOT LIKE '95%') ORDER BY 4, 5, 6";
 }
+
+void faltasDaContaReceita(const GeneralQuery& q, const RelataFalta& relata) {
+    if (!q.text("CODRE").trimmed().isEmpty()) return;
+    relata(
+        {QStringLiteral("E"),
+         "Código da Receitas " + fromWindows1252(q.text("NOMRE")) + " " + "não pode ser vazio!!!",
+         QStringLiteral("Acesse o Menu Parametros, Opção Receitas de Dedução e efetue "
+                        "o relacionamento.")});
+}
+
+namespace {
 
 // The accounts of the database, then the court's deduction accounts; the deduction code
 // list the later revenue files read is written from the same records.
@@ -73,7 +82,7 @@ void contasReceita(SicapFile& file) {
                                      r.value(fNivel));
     };
 
-    GeneralQuery& geral = file.SQL(contasDoBanco(entidade), false);
+    GeneralQuery& geral = file.SQL(sqlContaReceita(entidade), false);
     const int cCgc = geral.column("CODUNDGESTORA");
     const int cCodre = geral.column("CODRE");
     const int cNomre = geral.column("NOMRE");
@@ -83,11 +92,8 @@ void contasReceita(SicapFile& file) {
         const QByteArray nomre = geral.text(cNomre);
         escreve(geral.text(cCgc), codre, nomre, geral.text(cTipo), receita::NIVEL_RECEITA(codre),
                 true, codre.startsWith('9'));
-        if (codre.trimmed().isEmpty())
-            file.LOG("E",
-                     "Código da Receitas " + fromWindows1252(nomre) + " " + "não pode ser vazio!!!",
-                     QStringLiteral("Acesse o Menu Parametros, Opção Receitas de Dedução e efetue "
-                                    "o relacionamento."));
+        faltasDaContaReceita(
+            geral, [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
         geral.next();
         if (!file.advance()) return;
     }

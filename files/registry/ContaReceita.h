@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+
+#include "generation/FaltaDeCodigo.h"
+
 namespace kumba {
 
 struct FileGenerator;
@@ -10,5 +14,12 @@ struct FileGenerator;
 // deduction code list RECEITAS_9_TO.XML that the later revenue files read. Called in every
 // run before any revenue file.
 const FileGenerator& ContaReceita();
+
+class GeneralQuery;
+// The statement of the suite's accounts (read without the entity filter), and a revenue
+// account with no court code (its mapped code blank) on its current row: what
+// ContaReceita logs for it.
+QByteArray sqlContaReceita(const QByteArray& entidade);
+void faltasDaContaReceita(const GeneralQuery& q, const RelataFalta& relata);
 
 }  // namespace kumba

@@ -63,6 +63,17 @@ QByteArray sqlUnidade(const QString& bim, const QString& ano) {
     return toWindows1252(sql);
 }
 
+void faltasDaUnidade(const GeneralQuery& q, const RelataFalta& relata) {
+    if (!q.text("IDENTIFICADOR").trimmed().isEmpty()) return;
+    relata({QStringLiteral("E"),
+            QStringLiteral("Identificador da Unidade Orçamentária ") +
+                fromWindows1252(q.text("CODORGAO")) +
+                fromWindows1252(q.text("CODUNDORCAMENTARIA")) +
+                QStringLiteral(" deverá ser informado!!!"),
+            QStringLiteral("Entre no Módulo TCE-TO, clique no botão \"Tipo "
+                           "Unid.Orçam.\" e efetue o acerto.")});
+}
+
 const FileGenerator& Orgao() {
     static const FileGenerator generator{"Orgao",
                                          QStringLiteral("Orgao.xml"),
@@ -92,13 +103,8 @@ const FileGenerator& Unidade() {
             r.set("nome", q.text("NOME"));
             // Read as a number (nothing reads as 0).
             r.set("identificador", QByteArray::number(FieldValue::text(identificador).toInt()));
-            if (identificador.isEmpty())
-                file.LOG("E",
-                         QStringLiteral("Identificador da Unidade Orçamentária ") +
-                             fromWindows1252(orgao) + fromWindows1252(unidade) +
-                             QStringLiteral(" deverá ser informado!!!"),
-                         QStringLiteral("Entre no Módulo TCE-TO, clique no botão \"Tipo "
-                                        "Unid.Orçam.\" e efetue o acerto."));
+            faltasDaUnidade(
+                q, [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
             r.set("cnpj", q.text("CNPJ"));
         }};
     return generator;

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "generation/FaltaDeCodigo.h"
+
 namespace kumba {
 
 struct FileGenerator;
@@ -17,5 +19,10 @@ const FileGenerator& Unidade();
 // The statements, as the generators run them (Windows-1252 text).
 QByteArray sqlOrgao();
 QByteArray sqlUnidade(const QString& bim, const QString& ano);
+
+class GeneralQuery;
+// A unit without its identifier (TABUNIDADE.CODAUDESP), on the current row of
+// sqlUnidade: what Unidade logs for it.
+void faltasDaUnidade(const GeneralQuery& q, const RelataFalta& relata);
 
 }  // namespace kumba

@@ -24,6 +24,12 @@ const QString kSaldoInicialDoAno = "COALESCE(A.SALDOINICIAL, 0)";
 
 bool zero(const FieldValue& valor) { return valor.toDecimal().units == 0; }
 
+// An account whose balances and debits are all zero has nothing to report.
+bool contaReportada(const GeneralQuery& q) {
+    return !(zero(q.value("SALDOFONTEINICIAL")) && zero(q.value("SALDOFONTEFINAL")) &&
+             zero(q.value("VALIDADORDEBITO")));
+}
+
 void contaDisponibilidade(SicapFile& file) {
     const RunContext& run = file.context();
     file.showWait({});
@@ -40,16 +46,12 @@ void contaDisponibilidade(SicapFile& file) {
     const int cClasse = q.column("CLASSIFICACAO");
     const int cInicial = q.column("SALDOFONTEINICIAL");
     const int cFinal = q.column("SALDOFONTEFINAL");
-    const int cDebitos = q.column("VALIDADORDEBITO");
     // Every account carries the organ and unit under which the entity's revenue goes.
     const QByteArray orgao = toWindows1252(run.CODIGO_ORGAO_RECEITA);
     const QByteArray unidade = toWindows1252(run.CODIGO_UNIDADE_RECEITA);
-    const QString corrigir =
-        QStringLiteral("Clique no botão \"Tipo Conta Banc.\" no Módulo Gerador e informe!!!");
 
     while (!q.eof()) {
-        // An account whose balances and debits are all zero has nothing to report.
-        if (!(zero(q.value(cInicial)) && zero(q.value(cFinal)) && zero(q.value(cDebitos)))) {
+        if (contaReportada(q)) {
             const QByteArray numero = q.text(cNumero);
             SicapRecord& r = file.append();
             r.set("idUnidadeGestora", q.text(cUg));
@@ -61,22 +63,11 @@ void contaDisponibilidade(SicapFile& file) {
             r.set("agenciaBanco", codigoAgencia(q.text(cAgencia), numero));
             r.set("numeroContaCorrente", numero);
             const QByteArray tipo = q.text(cTipo).trimmed();
-            if (tipo.isEmpty())
-                file.LOG("E",
-                         QStringLiteral("Tipo (TCE) da Conta Bancária não Informado (Conta: ") +
-                             fromWindows1252(numero) + ")",
-                         corrigir);
-            else
-                r.set("tipo", tipo);
+            if (!tipo.isEmpty()) r.set("tipo", tipo);
             const QByteArray classe = q.text(cClasse).trimmed();
-            if (classe.isEmpty())
-                file.LOG(
-                    "E",
-                    QStringLiteral("Classificação (TCE) da Conta Bancária não Informado (Conta: ") +
-                        fromWindows1252(numero) + ")",
-                    corrigir);
-            else
-                r.set("classificacao", classe);
+            if (!classe.isEmpty()) r.set("classificacao", classe);
+            faltasDaConta(
+                q, [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
             r.set("saldoFonteInicial", q.text(cInicial));
             r.set("saldoFonteFinal", q.text(cFinal));
             file.post();
@@ -87,6 +78,23 @@ void contaDisponibilidade(SicapFile& file) {
 }
 
 }  // namespace
+
+void faltasDaConta(const GeneralQuery& q, const RelataFalta& relata) {
+    if (!contaReportada(q)) return;
+    const QString numero = fromWindows1252(q.text("NUMCONTACORRENTE"));
+    const QString corrigir =
+        QStringLiteral("Clique no botão \"Tipo Conta Banc.\" no Módulo Gerador e informe!!!");
+    if (q.text("TIPO").trimmed().isEmpty())
+        relata(
+            {QStringLiteral("E"),
+             QStringLiteral("Tipo (TCE) da Conta Bancária não Informado (Conta: ") + numero + ")",
+             corrigir});
+    if (q.text("CLASSIFICACAO").trimmed().isEmpty())
+        relata({QStringLiteral("E"),
+                QStringLiteral("Classificação (TCE) da Conta Bancária não Informado (Conta: ") +
+                    numero + ")",
+                corrigir});
+}
 
 QByteArray sqlContaDisponibilidade(const RunContext& run) {
     QString contas;  // the accounts with treasury movements in the period

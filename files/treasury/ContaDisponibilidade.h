@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include "generation/FaltaDeCodigo.h"
+
 namespace kumba {
 
 struct FileGenerator;
@@ -15,5 +17,11 @@ const FileGenerator& ContaDisponibilidade();
 
 // The statement the generator runs (Windows-1252 text) for the run's reference.
 QByteArray sqlContaDisponibilidade(const RunContext& run);
+
+class GeneralQuery;
+// An account the file reports without its court type (DESCON.TIPO_AL) or classification
+// (CLASS_AL), on the current row of sqlContaDisponibilidade (read with the entity filter
+// on): what ContaDisponibilidade logs for it.
+void faltasDaConta(const GeneralQuery& q, const RelataFalta& relata);
 
 }  // namespace kumba

@@ -71,72 +71,94 @@ Decimal soma(const Decimal& a, const Decimal& b) {
     return {x.units + y.units, x.scale};
 }
 
-void recDespExtraOrcamentarias(SicapFile& file) {
-    GeneralQuery& q = file.SQL(sqlRecDespExtraOrcamentarias(file.context()), true);
-    const SicapLayout& layout = file.layout();
+// How the rows of the extra-budget statement make the file's records: the rows of one key
+// (the nine key fields as the record holds them) add to one record, started by the first
+// of them whose amount does not round to zero.
+class ChavesExtra {
+  public:
+    ChavesExtra(const SicapLayout& layout, const GeneralQuery& q) : linha_(layout) {
+        auto par = [&](const char* campo, const char* coluna) {
+            return Par{layout.requireField(campo), q.column(coluna)};
+        };
+        // The key's fields that come from the row (bimestre and exercicio are the run's).
+        daLinha_ = {par("idUnidadeGestora", "CODUNDGESTORA"),
+                    par("idRecursoVinculado", "VINCULO"),
+                    par("numeroExtraOrcamentario", "NUMERODAEXTRAORCAMENTARIA"),
+                    par("contaContabil", "CODCONTABALANCETE"),
+                    par("debitoCredito", "IDENTIFICADORDC"),
+                    par("despesaReceita", "IDENTIFICADORDR"),
+                    par("tipoMovimentacao", "TIPOMOVIMENTACAO")};
+        for (std::size_t i = 0; i < kChave.size(); ++i) fChave_[i] = layout.requireField(kChave[i]);
+        fValor_ = layout.requireField("valor");
+        cValor_ = q.column("VALOR");
+    }
+    // The record (its index) the current row adds to; -1 when the row starts one (see
+    // iniciaRegistro). `bimestre` and `exercicio` of the key come from `modelo`.
+    qint64 le(const GeneralQuery& q, const SicapRecord& modelo) {
+        for (const int f : fChave_) linha_.setShaped(f, modelo.value(f));
+        for (const Par& p : daLinha_) linha_.set(p.campo, q.text(p.coluna));
+        chave_.clear();
+        for (const int f : fChave_) chave_ += linha_.value(f) + '\x1f';
+        const auto achado = porChave_.constFind(chave_);
+        return achado == porChave_.cend() ? -1 : static_cast<qint64>(*achado);
+    }
+    // For a row that adds to no record: whether it starts one (its amount does not round
+    // to zero); the record is then the `indice`-th of the file.
+    bool iniciaRegistro(const GeneralQuery& q, std::size_t indice) {
+        linha_.set(fValor_, q.text(cValor_));
+        if (linha_.value(fValor_) == "0.00") return false;
+        porChave_.insert(chave_, indice);
+        return true;
+    }
+    const SicapRecord& linha() const { return linha_; }
+    const std::array<int, kChave.size()>& camposDaChave() const { return fChave_; }
+
+  private:
     struct Par {
         int campo;
         int coluna;
     };
-    auto par = [&](const char* campo, const char* coluna) {
-        return Par{layout.requireField(campo), q.column(coluna)};
-    };
-    // The key's fields that come from the row (bimestre and exercicio are the run's).
-    const std::array<Par, 7> daLinha{par("idUnidadeGestora", "CODUNDGESTORA"),
-                                     par("idRecursoVinculado", "VINCULO"),
-                                     par("numeroExtraOrcamentario", "NUMERODAEXTRAORCAMENTARIA"),
-                                     par("contaContabil", "CODCONTABALANCETE"),
-                                     par("debitoCredito", "IDENTIFICADORDC"),
-                                     par("despesaReceita", "IDENTIFICADORDR"),
-                                     par("tipoMovimentacao", "TIPOMOVIMENTACAO")};
-    std::array<int, kChave.size()> fChave{};
-    for (std::size_t i = 0; i < kChave.size(); ++i) fChave[i] = layout.requireField(kChave[i]);
+    SicapRecord linha_;  // the row shaped as a record, to build its key
+    std::array<Par, 7> daLinha_{};
+    std::array<int, kChave.size()> fChave_{};
+    int fValor_ = -1;
+    int cValor_ = -1;
+    QByteArray chave_;
+    QHash<QByteArray, std::size_t> porChave_;
+};
+
+void recDespExtraOrcamentarias(SicapFile& file) {
+    GeneralQuery& q = file.SQL(sqlRecDespExtraOrcamentarias(file.context()), true);
+    const SicapLayout& layout = file.layout();
+    ChavesExtra chaves(layout, q);
     const int fData = layout.requireField("data");
     const int fValor = layout.requireField("valor");
     const int fClasse = layout.requireField("classificacao");
     const int cData = q.column("DATA");
     const int cValor = q.column("VALOR");
     const int cClasse = q.column("CLASSIFICACAO");
-    const int cNumero = q.column("NUMERODAEXTRAORCAMENTARIA");
-    const int cDr = q.column("IDENTIFICADORDR");
 
     // Each record once per key, in the order its first row came; the sums go into it.
     std::vector<SicapRecord>& registros = file.records().records();
-    QHash<QByteArray, std::size_t> porChave;
-    SicapRecord linha = file.append();  // the row shaped as a record, to build its key
+    const SicapRecord modelo = file.append();  // bimestre and exercicio as the run gives them
     while (!q.eof()) {
-        for (const Par& p : daLinha) linha.set(p.campo, q.text(p.coluna));
-        QByteArray chave;
-        for (const int f : fChave) chave += linha.value(f) + '\x1f';
-        const auto achado = porChave.constFind(chave);
-        if (achado != porChave.cend()) {
-            SicapRecord& r = registros[*achado];
+        const qint64 existente = chaves.le(q, modelo);
+        if (existente >= 0) {
+            SicapRecord& r = registros[static_cast<std::size_t>(existente)];
             Decimal anterior;
             Decimal::parse(r.value(fValor), anterior);
             r.set(fValor, soma(anterior, q.value(cValor).toDecimal()).toText());
-        } else {
-            linha.set(fValor, q.text(cValor));
+        } else if (chaves.iniciaRegistro(q, registros.size())) {
             // A new document whose amount rounds to zero is not reported.
-            if (linha.value(fValor) != "0.00") {
-                SicapRecord& r = file.append();
-                for (const int f : fChave) r.setShaped(f, linha.value(f));
-                r.set(fData, q.text(cData));
-                r.setShaped(fValor, linha.value(fValor));
-                const QByteArray classe = q.text(cClasse);
-                if (!classe.isEmpty()) {
-                    r.set(fClasse, classe);
-                } else {
-                    const QString documento =
-                        q.text(cDr) == "D" ? QStringLiteral("Empenho") : QStringLiteral("Receita");
-                    file.LOG("E",
-                             QStringLiteral("Classificação (TCE) da Ficha Extra não Informado (") +
-                                 documento + ": " + fromWindows1252(q.text(cNumero)) + ")",
-                             QStringLiteral(
-                                 "Clique no botão \"Tipo Extra\" no Módulo Gerador e informe!!!"));
-                }
-                file.post();
-                porChave.insert(chave, registros.size() - 1);
-            }
+            SicapRecord& r = file.append();
+            for (const int f : chaves.camposDaChave()) r.setShaped(f, chaves.linha().value(f));
+            r.set(fData, q.text(cData));
+            r.setShaped(fValor, chaves.linha().value(fValor));
+            const QByteArray classe = q.text(cClasse);
+            if (!classe.isEmpty()) r.set(fClasse, classe);
+            faltaDaExtra(
+                q, [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
+            file.post();
         }
         q.next();
         if (!file.advance()) return;
@@ -179,6 +201,29 @@ void transferencias(SicapFile& file) {
 }
 
 }  // namespace
+
+void faltaDaExtra(const GeneralQuery& q, const RelataFalta& relata) {
+    if (!q.text("CLASSIFICACAO").isEmpty()) return;
+    const QString documento =
+        q.text("IDENTIFICADORDR") == "D" ? QStringLiteral("Empenho") : QStringLiteral("Receita");
+    relata({QStringLiteral("E"),
+            QStringLiteral("Classificação (TCE) da Ficha Extra não Informado (") + documento +
+                ": " + fromWindows1252(q.text("NUMERODAEXTRAORCAMENTARIA")) + ")",
+            QStringLiteral("Clique no botão \"Tipo Extra\" no Módulo Gerador e informe!!!")});
+}
+
+void faltasDasExtras(GeneralQuery& q, const RelataFalta& relata) {
+    const SicapLayout& layout = *sicapLayout(QStringLiteral("ReceitaDespesaExtraOrcamentaria.xml"));
+    ChavesExtra chaves(layout, q);
+    // Every record of one run has the same bimestre and exercicio: left empty here.
+    const SicapRecord modelo(layout);
+    std::size_t registros = 0;
+    for (; !q.eof(); q.next())
+        if (chaves.le(q, modelo) < 0 && chaves.iniciaRegistro(q, registros)) {
+            ++registros;
+            faltaDaExtra(q, relata);
+        }
+}
 
 QByteArray sqlRecDespExtraOrcamentarias(const RunContext& run) {
     const QString pagamentos = extraSelect(

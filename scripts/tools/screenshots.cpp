@@ -7,6 +7,7 @@
 //   INSTALLATION: a folder with ZEFRA.INI (default: a new demo installation in FOLDER/demo)
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -90,7 +91,16 @@ class CaixasDaCaptura : public Caixas {
         preview.close();
     }
     QString escolhePasta(QWidget*, const QString&, const QString& start) override { return start; }
+    // The long texts (the list of "Conferir") are photographed under the name asked for.
+    void texto(QWidget* parent, const QString& title, const QString& text) override {
+        std::unique_ptr<QDialog> janela = janelaDeTexto(parent, title, text);
+        janela->show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        salva(*janela, nomeDoTexto);
+        janela->close();
+    }
     int relatorios = 0;
+    QString nomeDoTexto = QStringLiteral("texto.png");
 };
 
 }  // namespace
@@ -228,6 +238,12 @@ int main(int argc, char** argv) {
     gerador->findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
     loop.exec();
     salva(principal, "gerador.png");
+
+    // "Conferir" on the same reference and entity: the list it shows.
+    QObject::connect(gerador, &TFrmGerador::conferenciaTerminada, &loop, &QEventLoop::quit);
+    caixasDaCaptura.nomeDoTexto = QStringLiteral("conferir.png");
+    gerador->findChild<QPushButton*>(QStringLiteral("btnConferir"))->click();
+    loop.exec();
 
     setCaixas(nullptr);
     return 0;

@@ -412,3 +412,44 @@ TEST_F(GeradorTest, AFailingQueryEndsTheRunThenTheHandlerShowsIt) {
     EXPECT_TRUE(QFileInfo::exists(saida.path("BIM042017/Orgao.xml")));
     EXPECT_EQ(lstArqs()->rowCount(), 2);
 }
+
+TEST_F(GeradorTest, ConferirListsTheProblemsOfTheChosenReferenceAndWritesNothing) {
+    auto* conferir = controle<QPushButton>("btnConferir");
+    bool terminou = false;
+    QObject::connect(janela.get(), &TFrmGerador::conferenciaTerminada, janela.get(),
+                     [&] { terminou = true; });
+
+    // Without a reference there is nothing to check.
+    conferir->click();
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    EXPECT_EQ(caixas.mensagens[0].text, QString::fromUtf8("Selecione o Bimestre de Referência!"));
+    EXPECT_TRUE(caixas.textos.isEmpty());
+
+    escolhe("03 - BIMESTRE", saida.path() + "/");
+    CbEnt()->setCurrentIndex(CbEnt()->findText("00001", Qt::MatchStartsWith));
+    conferir->click();
+    EXPECT_FALSE(conferir->isEnabled());  // on the worker until it is done
+    EXPECT_FALSE(gerar()->isEnabled());
+    ASSERT_TRUE(test::espera([&] { return terminou; }, 120000));
+
+    // The list of the window's reference and entity, computed once and shown.
+    const Conferencia& feita = janela->ultimaConferencia();
+    EXPECT_EQ(feita.referencia, "03");
+    EXPECT_EQ(feita.entidade, "1");
+    ASSERT_EQ(caixas.textos.size(), 1);
+    EXPECT_EQ(caixas.textos[0], feita.texto());
+    // The demo's deduction without its court code.
+    EXPECT_TRUE(caixas.textos[0].contains(
+        QString::fromUtf8("[Indicativo] Deduções da receita\n  Problema: Dedução 9510.04")))
+        << caixas.textos[0].toStdString();
+    EXPECT_TRUE(caixas.textos[0].contains(
+        QString::fromUtf8("  Onde corrigir: Parâmetros → Receitas Deduç.\n")));
+
+    // Nothing was generated, logged or saved; the window is idle again.
+    EXPECT_TRUE(entradasHabilitadas());
+    EXPECT_TRUE(conferir->isEnabled());
+    EXPECT_EQ(lstArqs()->rowCount(), 0);
+    EXPECT_TRUE(QDir(saida.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(ErrorLog::filePath()));
+    EXPECT_FALSE(QFileInfo::exists(ModuleSettings::filePath()));
+}
