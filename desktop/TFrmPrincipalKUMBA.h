@@ -42,6 +42,10 @@ class TFrmPrincipalKUMBA : public QMainWindow {
     void LogDeErros();
     void CadVinculo();
     void VinculoTCE();
+    void Publicacao();
+    void TipoUnidOrcam();
+    void TipoContaBanc();
+    void TipoFichaExtra();
     void Sair();
 
     // First showing: opens the connection and reads the year and the client. False when
