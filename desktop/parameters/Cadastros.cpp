@@ -80,8 +80,10 @@ void TJanelaCodigos::Alterar() {
     tabela_->setEditavel(true);
     DBGrid1->setEdicaoNaCelula(true);
     LIBERA_EDICAO(this);
-    // The grid is the window's input in edit mode.
+    // The grid is the window's input in edit mode, its titles with it.
     DBGrid1->setEnabled(true);
+    DBGrid1->horizontalHeader()->setEnabled(true);
+    DBGrid1->verticalHeader()->setEnabled(true);
     if (gradeComCorDaJanela_) {
         QPalette pal = DBGrid1->viewport()->palette();
         pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
@@ -96,8 +98,8 @@ void TJanelaCodigos::Alterar() {
 void TJanelaCodigos::voltaAoModoConsulta() {
     tabela_->setEditavel(false);
     DBGrid1->setEdicaoNaCelula(false);
-    for (const ColunaDeCodigo& c : codigos_)
-        tabela_->setHeaderData(tabela_->campo(c.campo), Qt::Horizontal, c.tituloDepois);
+    // From now on, also through every reopening.
+    for (const ColunaDeCodigo& c : codigos_) tabela_->defineTitulo(c.campo, c.tituloDepois);
     BLOQUEIA_EDICAO(this);
 }
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -147,12 +148,22 @@ TFrmPublicacao::TFrmPublicacao(DatabaseSession& session, QWidget* parent)
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { mostraDataETexto(); });
     connect(&tabela(), &QAbstractItemModel::modelReset, this, [this] {
-        for (int c = 0; c < tabela().columnCount(); ++c)
-            DBGrid1->setColumnHidden(c, tabela().nomeDoCampo(c) == QLatin1String("TEXTO"));
-        DBGrid1->setColumnWidth(tabela().campo(QStringLiteral("TIPO")), 60);
-        DBGrid1->setColumnWidth(tabela().campo(QStringLiteral("BIMESTRE")), 50);
-        DBGrid1->setColumnWidth(tabela().campo(QStringLiteral("EXERCICIO")), 60);
-        DBGrid1->setColumnWidth(tabela().campo(QStringLiteral("DATA")), 90);
+        // Tipo, Bim., Exerc., Dt. Publ. and Local (the rest of the grid); the text only in
+        // its panel.
+        for (int c = 0; c < tabela().columnCount(); ++c) DBGrid1->setColumnHidden(c, true);
+        QHeaderView* titulos = DBGrid1->horizontalHeader();
+        int posicao = 0;
+        for (const auto& [campo, largura] : {std::pair{"TIPO", 60},
+                                             {"BIMESTRE", 50},
+                                             {"EXERCICIO", 60},
+                                             {"DATA", 90},
+                                             {"LOCAL", 0}}) {
+            const int c = tabela().campo(QString::fromLatin1(campo));
+            if (c < 0) continue;
+            DBGrid1->setColumnHidden(c, false);
+            titulos->moveSection(titulos->visualIndex(c), posicao++);
+            if (largura > 0) DBGrid1->setColumnWidth(c, largura);
+        }
         mostraDataETexto();
     });
     connect(dtData, &QDateEdit::dateChanged, this, [this](QDate data) {
