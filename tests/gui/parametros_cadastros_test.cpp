@@ -23,9 +23,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/DatabaseSession.h"
 #include "app/TabelaEditavel.h"
+#include "desktop/Programa.h"
+#include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/parameters/Cadastros.h"
 #include "desktop/parameters/Localizadores.h"
 #include "desktop/parameters/Publicacao.h"
@@ -120,6 +123,35 @@ class CadastrosTest : public ::testing::Test {
     test::CaixasDeTeste caixas;
     DatabaseSession session;
 };
+
+// The main window's buttons open the windows, modal.
+TEST_F(CadastrosTest, MainWindowButtonsOpenTheirWindows) {
+    Programa programa;
+    programa.DM.open();
+    TFrmPrincipalKUMBA principal(programa);
+    principal.show();
+    ASSERT_TRUE(principal.conecta());
+    const std::pair<const char*, const char*> botoes[] = {
+        {"Publ. RGF/RREO", "kumba::TFrmPublicacao"},
+        {"Tipo Unid.Orçam.", "kumba::TFrmUnidOrc"},
+        {"Tipo Conta Banc.", "kumba::TFrmContaBancaria"},
+        {"Tipo Ficha Extra", "kumba::TFrmExtra"},
+    };
+    for (const auto& [texto, classe] : botoes) {
+        SCOPED_TRACE(texto);
+        QString aberta;
+        int linhas = -1;
+        test::quandoModal(classe, [&](QWidget* w) {
+            aberta = QString::fromLatin1(w->metaObject()->className());
+            linhas = w->findChild<GradeParametros*>("DBGrid1")->model()->rowCount();
+            tecla(w, Qt::Key_Escape);  // browse mode: "Sair (Esc)"
+        });
+        principal.botao(QString::fromUtf8(texto))->click();
+        EXPECT_EQ(aberta, QString::fromLatin1(classe));
+        EXPECT_GT(linhas, 0);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
 
 // --- Publications ----------------------------------------------------------------------
 
@@ -548,8 +580,16 @@ TEST_F(CadastrosTest, ExtraBudgetTypeWithF1Only) {
         atalho(janela.DBGrid1, key);
         EXPECT_EQ(vista.aberturas, 0);
     }
-    atalho(janela.DBGrid1, Qt::Key_F1);
+    // Pressed while typing in the cell: the list still opens, and its code wins.
+    const QModelIndex celula = janela.tabela().index(linha, janela.tabela().campo("TIPO_TCE"));
+    janela.DBGrid1->setCurrentIndex(celula);
+    janela.DBGrid1->edit(celula);
+    auto* editor = qobject_cast<QLineEdit*>(janela.DBGrid1->indexWidget(celula));
+    ASSERT_NE(editor, nullptr);
+    editor->setText("7");
+    tecla(editor, Qt::Key_F1);
     EXPECT_EQ(vista.aberturas, 1);
+    EXPECT_EQ(janela.tabela().texto(linha, "TIPO_TCE"), "3");
     EXPECT_EQ(vista.tag, 3);
     EXPECT_EQ(vista.codigos, QStringList({"1", "2", "3", "4", "5", "6", "7"}));
     // Only the court's type can be typed into; the description stays.
