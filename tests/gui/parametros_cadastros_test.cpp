@@ -195,6 +195,20 @@ TEST_F(CadastrosTest, PublicationInsertedChecksItsFieldsInOrderThenChangedAndDel
     EXPECT_FALSE(janela.DBGrid1->isEnabled());
     EXPECT_EQ(janela.cbTipo->currentIndex(), -1);
     EXPECT_EQ(janela.dtData->date(), TFrmPublicacao::semData());
+    EXPECT_EQ(janela.focusWidget(), janela.cbTipo);
+    // Enter and Down go to the next field of the line, Up to the previous one.
+    const std::tuple<QWidget*, int, QWidget*> movimentos[] = {
+        {janela.edtBimestre, Qt::Key_Return, janela.edtExercicio},
+        {janela.edtExercicio, Qt::Key_Down, janela.dtData},
+        {janela.dtData, Qt::Key_Down, janela.edtLocal},
+        {janela.edtLocal, Qt::Key_Up, janela.dtData},
+        {janela.edtBimestre, Qt::Key_Up, janela.cbTipo},
+    };
+    for (const auto& [de, key, para] : movimentos) {
+        de->setFocus();
+        tecla(de, key);
+        EXPECT_EQ(janela.focusWidget(), para) << de->objectName().toStdString();
+    }
 
     // Each Confirmar stops at the first empty field; the field is then filled.
     const std::vector<std::pair<const char*, std::function<void()>>> passos = {
