@@ -549,6 +549,7 @@ TEST_F(CadastrosTest, BankAccountTypeWithF2AndClassificationWithF3) {
     janela.DBGrid1->setCurrentIndex(janela.tabela().index(linhas - 1, 0));
     for (int key : {Qt::Key_Down, Qt::Key_Insert}) tecla(janela.DBGrid1, key);
     EXPECT_EQ(janela.tabela().rowCount(), linhas);
+    EXPECT_TRUE(caixas.mensagens.empty()) << mensagens().join("\n").toStdString();
     janela.BtnCancel->click();
     EXPECT_EQ(valor("SELECT COUNT(*) FROM DESCON"), QString::number(linhas));
     session.execute("UPDATE DESCON SET TIPO_AL = NULL, CLASS_AL = NULL WHERE CONTA = '1007'");
