@@ -113,6 +113,46 @@ constexpr VinculoLocal kSemCodigo[] = {
     {"007", "001", "VÍNCULO SEM USO"},
 };
 
+// The declarations of publication of the fiscal reports, and two extra-budget kinds
+// created this year that no sheet uses yet and that have no court type.
+void fillPublicationsAndKinds(DemoContext& context) {
+    struct Publicacao {
+        const char* tipo;
+        const char* bimestre;
+        int ano;  // relative to the demo's year
+        const char* local;
+        int mes;  // of the demo's year, day 30
+        const char* texto;
+    };
+    const Publicacao publicacoes[] = {
+        {"RREO", "6", -1, "Diário Oficial do Município", 1,
+         "Relatório Resumido da Execução Orçamentária do 6º bimestre, publicado na edição "
+         "nº 412."},
+        {"RGF", "1", 0, "Mural da Prefeitura Municipal", 3, nullptr},
+        {"RREO", "1", 0, "Diário Oficial do Município", 3,
+         "Relatório Resumido da Execução Orçamentária do 1º bimestre, publicado na edição "
+         "nº 421, páginas 3 a 9."},
+        {"RREO", "2", 0, "Diário Oficial do Município", 5,
+         "Relatório Resumido da Execução Orçamentária do 2º bimestre."},
+    };
+    for (const Publicacao& p : publicacoes)
+        context.exec(
+            "INSERT INTO TCEAL_PUBL (TIPO, BIMESTRE, EXERCICIO, LOCAL, DATA, TEXTO) VALUES (?, ?, "
+            "?, ?, ?, ?)",
+            {text(p.tipo), text(p.bimestre),
+             FieldValue::text(QByteArray::number(context.year + p.ano)), text(p.local),
+             FieldValue::date(QDate(context.year, p.mes, 30)),
+             p.texto == nullptr ? FieldValue() : text(p.texto)});
+    context.exec(
+        "INSERT INTO EXTRA (EMPRESA, EXTRA, BALCO_TCE, DESCRICAO) VALUES (1, 4, "
+        "'21881010100000000', ?)",
+        {text("ISS RETIDO NA FONTE")});
+    context.exec(
+        "INSERT INTO EXTRA (EMPRESA, EXTRA, BALCO_TCE, DESCRICAO) VALUES (2, 5, "
+        "'21881010200000000', ?)",
+        {text("PENSÃO ALIMENTÍCIA RETIDA")});
+}
+
 }  // namespace
 
 void fillParameters(DemoContext& context) {
@@ -173,13 +213,17 @@ void fillParameters(DemoContext& context) {
         context.exec("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, VINCODIGONOME) VALUES (?, ?, ?)",
                      {text(v.grupo), text(v.codigo), text(v.nome)});
     // Two bank accounts are tied to the two new links (the revenue sheets' links are read
-    // by the budget files, so the demo leaves them as they are).
+    // by the budget files, so the demo leaves them as they are). They are accounts of the
+    // municipality opened this year, with no movement yet and no court type or
+    // classification.
     context.exec(
-        "INSERT INTO DESCON (BALCO, BALCO_TCE, VINGRUPO, VINCODIGO) VALUES "
-        "('11111011900000101', '11111011900000101', '005', '001')");
+        "INSERT INTO DESCON (CONTA, EMPRESA, BANCO, AGENCIA, BALCO, BALCO_TCE, VINGRUPO, "
+        "VINCODIGO) VALUES ('1007', 1, '001', '1234-5', '311210100', '11111011900000101', '005', "
+        "'001')");
     context.exec(
-        "INSERT INTO DESCON (BALCO, BALCO_TCE, VINGRUPO, VINCODIGO) VALUES "
-        "('11111021000000000', '11111021000000000', '006', '001')");
+        "INSERT INTO DESCON (CONTA, EMPRESA, BANCO, AGENCIA, BALCO, BALCO_TCE, VINGRUPO, "
+        "VINCODIGO) VALUES ('1008', 1, '104', '0012-X', '311210100', '11111021000000000', '006', "
+        "'001')");
 
     // What the account search shows beside the chart's codes and titles.
     context.exec("UPDATE CONPLA_TCE SET ESPECIFIC = ?, FUNCAO = ? WHERE BALCO STARTING WITH '7211'",
@@ -189,6 +233,8 @@ void fillParameters(DemoContext& context) {
                  {text("DOMICÍLIO BANCÁRIO"),
                   text("Compreende o somatório dos valores disponíveis em caixa e bancos.")});
     context.exec("UPDATE CONPLA_TCE SET USUARIO = 'DEMO' WHERE BALCO = '11111011900000101'");
+
+    fillPublicationsAndKinds(context);
 }
 
 }  // namespace kumba::demo

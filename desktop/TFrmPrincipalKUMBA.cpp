@@ -20,8 +20,10 @@
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TfrmAguardeVista.h"
+#include "desktop/parameters/Cadastros.h"
 #include "desktop/parameters/Deducoes.h"
 #include "desktop/parameters/OrgaoUnidade.h"
+#include "desktop/parameters/Publicacao.h"
 #include "desktop/parameters/Vinculos.h"
 #include "generation/ErrorLog.h"
 #include "sicap/Funcoes.h"
@@ -100,13 +102,13 @@ struct Botao {
 const Botao kGeracao[] = {
     {"Gerador XML", "gerador", "btnGeradorXML", &TFrmPrincipalKUMBA::GeradorXML},
     {"Log de Erros", "log", "btnLogErros", &TFrmPrincipalKUMBA::LogDeErros},
-    {"Publ. RGF/RREO", "publicacao", "btnPublicacao", nullptr},
+    {"Publ. RGF/RREO", "publicacao", "btnPublicacao", &TFrmPrincipalKUMBA::Publicacao},
 };
 const Botao kParametros[] = {
     {"Org/Unid. Receitas", "orgao", "btnOrgUnidReceitas", &TFrmPrincipalKUMBA::OrgUnidReceitas},
-    {"Tipo Unid.Orçam.", "unidade", "btnTipoUnidOrcam", nullptr},
-    {"Tipo Conta Banc.", "conta", "btnTipoContaBanc", nullptr},
-    {"Tipo Ficha Extra", "extra", "btnTipoFichaExtra", nullptr},
+    {"Tipo Unid.Orçam.", "unidade", "btnTipoUnidOrcam", &TFrmPrincipalKUMBA::TipoUnidOrcam},
+    {"Tipo Conta Banc.", "conta", "btnTipoContaBanc", &TFrmPrincipalKUMBA::TipoContaBanc},
+    {"Tipo Ficha Extra", "extra", "btnTipoFichaExtra", &TFrmPrincipalKUMBA::TipoFichaExtra},
     {"Cad. Vinculo", "vinculo", "btnCadVinculo", &TFrmPrincipalKUMBA::CadVinculo},
     {"Vinculo TCE/TO", "vinculotce", "btnVinculoTCE", &TFrmPrincipalKUMBA::VinculoTCE},
     {"Receitas Deduç.", "deducao", "btnReceitasDeduc", &TFrmPrincipalKUMBA::ReceitasDeducao},
@@ -413,6 +415,26 @@ void TFrmPrincipalKUMBA::OrgUnidReceitas() {
 
 void TFrmPrincipalKUMBA::ReceitasDeducao() {
     TFrmReceitaDed janela(programa_.DM, this);
+    janela.exec();
+}
+
+void TFrmPrincipalKUMBA::Publicacao() {
+    TFrmPublicacao janela(programa_.DM, this);
+    janela.exec();
+}
+
+void TFrmPrincipalKUMBA::TipoUnidOrcam() {
+    TFrmUnidOrc janela(programa_.DM, this);
+    janela.exec();
+}
+
+void TFrmPrincipalKUMBA::TipoContaBanc() {
+    TFrmContaBancaria janela(programa_.DM, this);
+    janela.exec();
+}
+
+void TFrmPrincipalKUMBA::TipoFichaExtra() {
+    TFrmExtra janela(programa_.DM, this);
     janela.exec();
 }
 

@@ -44,6 +44,10 @@ class TFrmPrincipalKUMBA : public QMainWindow {
     void VinculoTCE();
     void OrgUnidReceitas();
     void ReceitasDeducao();
+    void Publicacao();
+    void TipoUnidOrcam();
+    void TipoContaBanc();
+    void TipoFichaExtra();
     void Sair();
 
     // First showing: opens the connection and reads the year and the client. False when

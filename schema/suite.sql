@@ -643,3 +643,15 @@ ALTER TABLE CONPLA_TCE ADD ESPECIFIC VARCHAR(30), ADD USUARIO VARCHAR(30), ADD F
 
 -- Who locked the database for maintenance, and why.
 ALTER TABLE CADCLI ADD BLOQNOME VARCHAR(60), ADD BLOQMSG VARCHAR(255);
+
+-- The declarations of publication of the fiscal reports (RGF, RREO): one per report,
+-- bimester and year.
+CREATE TABLE TCEAL_PUBL (
+    TIPO         VARCHAR(4) NOT NULL,
+    BIMESTRE     VARCHAR(1) NOT NULL,
+    EXERCICIO    VARCHAR(4) NOT NULL,
+    LOCAL        VARCHAR(255),
+    DATA         DATE,
+    TEXTO        BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_TCEAL_PUBL PRIMARY KEY (TIPO, BIMESTRE, EXERCICIO)
+);

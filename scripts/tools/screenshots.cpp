@@ -30,9 +30,11 @@
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
+#include "desktop/parameters/Cadastros.h"
 #include "desktop/parameters/Deducoes.h"
 #include "desktop/parameters/Localizadores.h"
 #include "desktop/parameters/OrgaoUnidade.h"
+#include "desktop/parameters/Publicacao.h"
 #include "desktop/parameters/Vinculos.h"
 
 using namespace kumba;
@@ -180,6 +182,20 @@ int main(int argc, char** argv) {
         salvaLocalizador(contas7211, "localiza-pcasp-7211");
         TFrmPesquisaEmpresa empresas(programa.DM, &principal);
         salvaLocalizador(empresas, "pesquisa-empresa");
+        TFrmPublicacao publicacao(programa.DM, &principal);
+        salvaManutencao(publicacao, "publicacao");
+        publicacao.show();
+        publicacao.BtnAlterar->click();
+        publicacao.BtnTexto->click();
+        salva(publicacao, "publicacao-texto.png");
+        publicacao.BtnCancel->click();
+        publicacao.close();
+        TFrmUnidOrc unidades(programa.DM, &principal);
+        salvaManutencao(unidades, "tipo-unidade");
+        TFrmContaBancaria contasBancarias(programa.DM, &principal);
+        salvaManutencao(contasBancarias, "tipo-conta-bancaria");
+        TFrmExtra extras(programa.DM, &principal);
+        salvaManutencao(extras, "tipo-ficha-extra");
         for (int t = 0; t < 4; ++t) {
             TFrmLocIdentificador identificadores(&principal);
             setTag(&identificadores, t);

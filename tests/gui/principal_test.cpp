@@ -167,9 +167,9 @@ TEST_F(PrincipalTest, GroupBarAndStatusBar) {
         const char* text;
         bool enabled;
     } buttons[] = {
-        {"Gerador XML", true},        {"Log de Erros", true},      {"Publ. RGF/RREO", false},
-        {"Org/Unid. Receitas", true}, {"Tipo Unid.Orçam.", false}, {"Tipo Conta Banc.", false},
-        {"Tipo Ficha Extra", false},  {"Cad. Vinculo", true},      {"Vinculo TCE/TO", true},
+        {"Gerador XML", true},        {"Log de Erros", true},     {"Publ. RGF/RREO", true},
+        {"Org/Unid. Receitas", true}, {"Tipo Unid.Orçam.", true}, {"Tipo Conta Banc.", true},
+        {"Tipo Ficha Extra", true},   {"Cad. Vinculo", true},     {"Vinculo TCE/TO", true},
         {"Receitas Deduç.", true},
     };
     // In their order from top to bottom, each group under its header.
