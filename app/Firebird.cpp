@@ -902,6 +902,8 @@ FieldValue::Kind Statement::columnKind(int index) const {
 
 int Statement::columnSize(int index) const { return d_->column(index).sqllen; }
 
+bool Statement::columnIsBlob(int index) const { return baseType(d_->column(index)) == SQL_BLOB; }
+
 int Statement::columnScale(int index) const {
     const XSQLVAR& v = d_->column(index);
     return v.sqlscale < 0 ? -v.sqlscale : 0;

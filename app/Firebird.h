@@ -148,6 +148,8 @@ class Statement {
     FieldValue::Kind columnKind(int index) const;
     int columnSize(int index) const;
     int columnScale(int index) const;
+    // A blob's size is that of its id: its text has no maximum.
+    bool columnIsBlob(int index) const;
 
   private:
     struct Impl;

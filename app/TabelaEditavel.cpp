@@ -74,7 +74,9 @@ void TabelaEditavel::abre() {
             Coluna c;
             c.nome = QString::fromLatin1(cursor_->columnName(i));
             c.tipo = cursor_->columnKind(i);
-            c.tamanho = c.tipo == FieldValue::Kind::Text ? cursor_->columnSize(i) : 0;
+            c.tamanho = c.tipo == FieldValue::Kind::Text && !cursor_->columnIsBlob(i)
+                            ? cursor_->columnSize(i)
+                            : 0;
             c.titulo = titulos_.value(c.nome.toUpper(), c.nome);
             colunas.push_back(std::move(c));
         }

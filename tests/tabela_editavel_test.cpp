@@ -208,3 +208,27 @@ TEST_F(TabelaEditavelTest, AFieldShownButNotSavedChangesInTheModelOnly) {
     EXPECT_EQ(grupos(), QStringList({"0010=GRUPO 0010", "1010=GRUPO 1010", "1020=GRUPO 1020"}));
     EXPECT_EQ(sub.texto(0, "NOME_GRUPO"), "MAIS UM");
 }
+
+TEST_F(TabelaEditavelTest, TextFieldsAreCutToTheirSizeAndABlobToNothing) {
+    TabelaEditavel publicacoes(session);
+    publicacoes.defineConsulta("SELECT * FROM TCEAL_PUBL");
+    publicacoes.defineTabela("TCEAL_PUBL", {"TIPO", "BIMESTRE", "EXERCICIO"});
+    publicacoes.abre();
+    publicacoes.setEditavel(true);
+    const QString longo =
+        QString("Publicado no mural da prefeitura e no diário oficial. ").repeated(20);
+    const int linha = publicacoes.insereLinha(
+        {{"TIPO", texto("RGF")}, {"BIMESTRE", texto("1")}, {"EXERCICIO", texto("2017")}});
+    ASSERT_GE(linha, 0);
+    ASSERT_TRUE(publicacoes.setData(publicacoes.index(linha, publicacoes.campo("TEXTO")), longo));
+    ASSERT_TRUE(publicacoes.setData(publicacoes.index(linha, publicacoes.campo("LOCAL")),
+                                    QString(300, 'x')));
+    fb::Transaction t(session.attachment());
+    ASSERT_TRUE(publicacoes.envia(t).isEmpty());
+    t.commit();
+    session.refresh();
+    // Trailing blanks are not kept.
+    EXPECT_EQ(session.scalar("SELECT TEXTO FROM TCEAL_PUBL").toString(), longo.trimmed());
+    EXPECT_EQ(session.scalar("SELECT CHAR_LENGTH(LOCAL) FROM TCEAL_PUBL").toInt(),
+              publicacoes.tamanhoDoCampo(publicacoes.campo("LOCAL")));
+}
