@@ -44,15 +44,20 @@ void setCor(QWidget* w, const QColor& cor) {
 QColor corDaJanela() { return QApplication::palette().color(QPalette::Base); }
 QColor corDoBotao() { return QApplication::palette().color(QPalette::Button); }
 
+// The inner widgets of a compound control (a combo's line edit and its list, which sits in
+// a popup, a date's calendar) follow their control, however deep they sit.
+bool dentroDeControleComposto(const QWidget* w, const QWidget* janela) {
+    for (const QWidget* p = w->parentWidget(); p != nullptr && p != janela; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+            return true;
+    return false;
+}
+
 // One routine for both modes: `edicao` false is BLOQUEIA_EDICAO, true LIBERA_EDICAO.
 void aplicaModo(QWidget* janela, bool edicao) {
     const QColor corEntrada = edicao ? corDaJanela() : cores::kBloqueado;
     for (QWidget* w : janela->findChildren<QWidget*>()) {
-        // The inner widgets of a compound control (a combo's line edit, a view's
-        // viewport) follow their control.
-        if (qobject_cast<QComboBox*>(w->parentWidget()) ||
-            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
-            continue;
+        if (dentroDeControleComposto(w, janela)) continue;
         const bool ligado = !campoDe(w).isEmpty();
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             edit->setEnabled(edicao);

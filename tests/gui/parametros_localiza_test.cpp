@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -172,6 +174,17 @@ TEST(FormBase, BrowseAndEditModeByControlKindAndTag) {
     EXPECT_EQ(base(grade->viewport()), botao);
     EXPECT_EQ(base(grade2->viewport()), QColor(239, 239, 230));
     EXPECT_EQ(base(grade55->viewport()), QColor(239, 239, 230));
+
+    // A combo's list (made the first time it drops down) and a date's calendar belong to
+    // their control: a second switch to edit mode leaves them usable.
+    auto* data = new QDateEdit(&janela);
+    data->setCalendarPopup(true);
+    ASSERT_NE(comboLigado->view(), nullptr);
+    ASSERT_NE(data->calendarWidget(), nullptr);
+    BLOQUEIA_EDICAO(&janela);
+    LIBERA_EDICAO(&janela);
+    EXPECT_TRUE(comboLigado->view()->isEnabled());
+    EXPECT_TRUE(data->calendarWidget()->isEnabled());
 }
 
 TEST(TraduzErro, ADeadlockShowsItsMessageAndThenEndsTheProgram) {
