@@ -58,6 +58,7 @@ bool GenerationRun::checkPlanRevision() {
 
 bool GenerationRun::repairLevelCodes() {
     // Level codes stored with 18 digits instead of 17 are cut back.
+    const auto shared = sharedChangesLock();
     RecordSet account =
         session_.query("SELECT BALCO, N1 FROM CONPLA_TCE WHERE BALCO LIKE '11111021000000000'");
     account.first();
@@ -345,6 +346,8 @@ bool GenerationRun::verificaDespesas(const QString& first, const QString& last) 
 void GenerationRun::ACERTA_ERRO() {
     // The lock's lifting, the repairs and the lock's restoring are one transaction: a
     // failure, a cancel or a kill at any moment leaves the database exactly as it was.
+    // The repairs touch every entity's rows: the runs of one command make them in turn.
+    const auto shared = sharedChangesLock();
     ChangeTransaction changes(session_);
     const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
     std::optional<QDate> lock;
