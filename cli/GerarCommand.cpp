@@ -34,6 +34,7 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "Uso: sicapto gerar --referencia REF --entidade N --destino PASTA [--pdf ARQUIVO] [--json]\n"
+    "     [--sequencial]\n"
     "     (-r REF -e N -d PASTA); REF de 00 a 08, N o número da entidade (TABEMPRESA),\n"
     "     uma lista (1,2,3) ou todas.");
 
@@ -56,6 +57,7 @@ struct GerarOptions {
     QString destino;
     QString pdf;
     bool json = false;
+    bool sequential = false;  // several entities one after another, also on a server
 };
 
 // Parses "-r 03", "--referencia 03" and "--referencia=03". An empty optional: bad usage
@@ -77,6 +79,10 @@ std::optional<GerarOptions> parse(const QStringList& args) {
         const QString& arg = args[i];
         if (arg == "--json") {
             options.json = true;
+            continue;
+        }
+        if (arg == "--sequencial") {
+            options.sequential = true;
             continue;
         }
         bool known = false;
@@ -454,8 +460,9 @@ Outcome runSeveralEntities(const GerarOptions& options) {
     // go one after another. A server takes one connection per run, in parallel, as many
     // at a time as there are cores.
     const bool server = !suiteSettings().read("ZEFRA", "Servidor").trimmed().isEmpty();
-    const int workers =
-        server ? std::clamp(QThread::idealThreadCount(), 1, static_cast<int>(runs.size())) : 1;
+    const int workers = server && !options.sequential ? std::clamp(QThread::idealThreadCount(), 1,
+                                                                   static_cast<int>(runs.size()))
+                                                      : 1;
     const bool parallel = workers > 1;
 
     SharedChanges shared;
