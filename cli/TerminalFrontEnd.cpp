@@ -23,7 +23,13 @@ QString forTerminal(const QString& text) { return QString(text).replace(CR, "\n"
 
 }  // namespace
 
-TerminalFrontEnd::TerminalFrontEnd() : progressLine_(isatty(STDERR_FILENO) != 0) {
+TerminalFrontEnd::TerminalFrontEnd()
+    : out_(out()), err_(err()), progressLine_(isatty(STDERR_FILENO) != 0) {
+    lastDraw_.start();
+}
+
+TerminalFrontEnd::TerminalFrontEnd(QTextStream& out, QTextStream& err)
+    : out_(out), err_(err), progressLine_(false) {
     lastDraw_.start();
 }
 
@@ -31,7 +37,7 @@ TerminalFrontEnd::~TerminalFrontEnd() { clearProgress(); }
 
 void TerminalFrontEnd::clearProgress() {
     if (!drawn_) return;
-    err() << "\r\033[K" << Qt::flush;
+    err_ << "\r\033[K" << Qt::flush;
     drawn_ = false;
 }
 
@@ -42,19 +48,20 @@ void TerminalFrontEnd::drawProgress(bool force) {
     QString line = QString("[%1/%2]").arg(overall_).arg(overallTotal_);
     if (!rows_.empty())
         line += " " + rows_.back().arquivo + ": " + QString::number(filePosition_) + " linhas";
-    err() << "\r\033[K" << line << Qt::flush;
+    err_ << "\r\033[K" << line << Qt::flush;
     drawn_ = true;
 }
 
 void TerminalFrontEnd::showMessage(const RunMessage& message) {
     clearProgress();
-    QTextStream& stream = message.stopsRun ? err() : out();
+    messages_.push_back(message);
+    QTextStream& stream = message.stopsRun ? err_ : out_;
     stream << "[" << message.title << "] " << forTerminal(message.text) << "\n" << Qt::flush;
 }
 
 void TerminalFrontEnd::previewReport(const ReportDocument& report) {
     clearProgress();
-    out() << "\n" << report.toPlainText() << "\n" << Qt::flush;
+    out_ << "\n" << report.toPlainText() << "\n" << Qt::flush;
 }
 
 void TerminalFrontEnd::setInputsEnabled(bool enabled) {
@@ -65,7 +72,8 @@ void TerminalFrontEnd::setInputsEnabled(bool enabled) {
     std::vector<QStringList> rows;
     for (const StatusRow& r : rows_)
         rows.push_back({r.arquivo, r.status, r.tipo, r.registros, r.data, r.tamanho});
-    printTable({"Arquivo", "Status", "Tipo de Arquivo", "Registros", "Data", "Tamanho"}, rows);
+    printTable(out_, {"Arquivo", "Status", "Tipo de Arquivo", "Registros", "Data", "Tamanho"},
+               rows);
 }
 
 void TerminalFrontEnd::statusCleared() { rows_.clear(); }
@@ -97,31 +105,41 @@ void TerminalFrontEnd::fileProgress(int row, qint64 position, qint64 total, bool
 }
 
 void printTable(const QStringList& heads, const std::vector<QStringList>& rows) {
+    printTable(out(), heads, rows);
+}
+
+void printTable(QTextStream& stream, const QStringList& heads,
+                const std::vector<QStringList>& rows) {
     std::vector<qsizetype> widths;
     for (const QString& head : heads) widths.push_back(head.size());
     for (const QStringList& row : rows)
         for (qsizetype c = 0; c < row.size() && c < static_cast<qsizetype>(widths.size()); ++c)
             widths[static_cast<std::size_t>(c)] =
                 std::max(widths[static_cast<std::size_t>(c)], row[c].size());
-    auto line = [&](const QStringList& cells) { out() << alignedRow(cells, widths) << "\n"; };
+    auto line = [&](const QStringList& cells) { stream << alignedRow(cells, widths) << "\n"; };
     line(heads);
     QStringList rule;
     for (const qsizetype w : widths) rule << QString(w, '-');
     line(rule);
     for (const QStringList& row : rows) line(row);
-    out() << Qt::flush;
+    stream << Qt::flush;
 }
 
 void printControlTotals(const RunAssurance& assurance, const RunContext& context) {
+    printControlTotals(out(), assurance, context);
+}
+
+void printControlTotals(QTextStream& stream, const RunAssurance& assurance,
+                        const RunContext& context) {
     if (assurance.files().empty()) return;
-    out() << "\nTotais de controle\n";
+    stream << "\nTotais de controle\n";
     for (const FileAssurance& f : assurance.files()) {
-        out() << f.fileName << ": " << f.facts.records << " registro(s), " << f.facts.bytes
-              << " bytes, SHA-256 " << QString::fromLatin1(f.facts.sha256) << "\n";
+        stream << f.fileName << ": " << f.facts.records << " registro(s), " << f.facts.bytes
+               << " bytes, SHA-256 " << QString::fromLatin1(f.facts.sha256) << "\n";
         for (const QString& line : controlTotalLines(*f.layout, f.facts))
-            out() << "  " << line << "\n";
+            stream << "  " << line << "\n";
     }
-    out() << "Manifesto: " << manifestPath(localPath(context.Caminho)) << "\n" << Qt::flush;
+    stream << "Manifesto: " << manifestPath(localPath(context.Caminho)) << "\n" << Qt::flush;
 }
 
 ErrorMessage describeError(const std::exception& error) {
@@ -130,9 +148,11 @@ ErrorMessage describeError(const std::exception& error) {
     return {message.title, message.text};
 }
 
-void printError(const ErrorMessage& message) {
+void printError(const ErrorMessage& message) { printError(err(), message); }
+
+void printError(QTextStream& stream, const ErrorMessage& message) {
     if (message.text.isEmpty()) return;
-    err() << "[" << message.title << "] " << forTerminal(message.text) << Qt::endl;
+    stream << "[" << message.title << "] " << forTerminal(message.text) << Qt::endl;
 }
 
 bool canWritePdf() {

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QTextStream>
 #include <exception>
 #include <vector>
 
@@ -21,7 +22,11 @@ namespace kumba::cli {
 
 class TerminalFrontEnd : public RunFrontEnd {
   public:
+    // On the console's streams, with the progress line when stderr is a terminal.
     TerminalFrontEnd();
+    // On other streams (a run whose output is kept until it can be printed whole, or
+    // dropped for --json), without a progress line.
+    TerminalFrontEnd(QTextStream& out, QTextStream& err);
     ~TerminalFrontEnd() override;
 
     void showMessage(const RunMessage& message) override;
@@ -36,9 +41,15 @@ class TerminalFrontEnd : public RunFrontEnd {
     // Ends the progress line (before the program writes anything else).
     void clearProgress();
 
+    // Every message the run showed, in order.
+    const std::vector<RunMessage>& messages() const { return messages_; }
+
   private:
     void drawProgress(bool force);
 
+    QTextStream& out_;
+    QTextStream& err_;
+    std::vector<RunMessage> messages_;
     bool progressLine_;
     QElapsedTimer lastDraw_;
     std::vector<StatusRow> rows_;
@@ -51,9 +62,13 @@ class TerminalFrontEnd : public RunFrontEnd {
 
 // Prints the control totals of every file the run checked and where its manifest is.
 void printControlTotals(const RunAssurance& assurance, const RunContext& context);
+void printControlTotals(QTextStream& stream, const RunAssurance& assurance,
+                        const RunContext& context);
 
 // Prints a table with a header line, columns as wide as their widest cell.
 void printTable(const QStringList& heads, const std::vector<QStringList>& rows);
+void printTable(QTextStream& stream, const QStringList& heads,
+                const std::vector<QStringList>& rows);
 
 // The message of an error that stopped a command, as the application's error handler
 // shows it (errors/AppException): its title and its text (line breaks as "\r"); empty
@@ -65,6 +80,7 @@ struct ErrorMessage {
 ErrorMessage describeError(const std::exception& error);
 // Prints it on the standard error.
 void printError(const ErrorMessage& message);
+void printError(QTextStream& stream, const ErrorMessage& message);
 
 // True when the application can draw (a PDF needs the GUI application).
 bool canWritePdf();

@@ -76,14 +76,19 @@ const Command kCommands[] = {
      "  --escala N    multiplica as tabelas de movimento (100: cerca de um milhão de\n"
      "                lançamentos no diário)\n"},
     {"gerar", runGerar,
-     "gerar -r REF -e N -d PASTA [--pdf ARQUIVO]   gera os arquivos de uma referência para uma "
-     "entidade",
+     "gerar -r REF -e N -d PASTA [--pdf ARQUIVO] [--json]   gera os arquivos de uma referência "
+     "para uma entidade, uma lista ou todas",
      "Executa as verificações da referência e gera os arquivos XML em PASTA/BIM<ref><ano>/\n"
-     "(ou PASTA/ORC_INICIAL/).\n\n"
+     "(ou PASTA/ORC_INICIAL/). Com uma lista (-e 1,2,3) ou -e todas, uma geração por entidade\n"
+     "em PASTA/ENTnn/BIM<ref><ano>/ e um resumo no fim; num servidor Firebird, em paralelo.\n\n"
      "  -r, --referencia REF   00 (orçamento), 01 a 06 (bimestres), 07 ou 08 (remessas)\n"
-     "  -e, --entidade N       número da entidade (TABEMPRESA)\n"
+     "  -e, --entidade N       número da entidade (TABEMPRESA), uma lista 1,2,3 ou todas\n"
      "  -d, --destino PASTA    pasta de saída\n"
-     "      --pdf ARQUIVO      grava também o relatório do log de erros em PDF\n\n"
+     "      --pdf ARQUIVO      grava também o relatório do log de erros em PDF (uma entidade)\n"
+     "      --json             um documento JSON na saída padrão (schemas/gerar.schema.json)\n"
+     "      --sequencial       várias entidades uma após a outra, também num servidor\n\n"
+     "Cada problema do log é marcado [novo] ou [persiste] em relação à geração anterior da\n"
+     "mesma referência e entidade, e os que sumiram aparecem como [corrigido].\n\n"
      "Saída: 0 concluído; 1 gerado com avisos; 2 gerado com erros impeditivos;\n"
      "3 recusado; 4 interrompido por erro; 130 cancelado.\n"},
     {"conferir", runConferir,
@@ -98,9 +103,12 @@ const Command kCommands[] = {
      "      --json             um documento JSON (schemas/conferir.schema.json)\n\n"
      "Saída: 0 nada encontrado; 1 só avisos (indicativos); 2 algo que impede a geração ou\n"
      "bloqueia um arquivo (impeditivo); 3 recusado.\n"},
-    {"log", runLog, "log [--pdf ARQUIVO]             mostra o log de erros da última geração",
-     "Mostra o log de erros da última geração (LOG_TCEAL.XML na pasta do programa).\n\n"
-     "  --pdf ARQUIVO   grava também o relatório em PDF\n"},
+    {"log", runLog,
+     "log [-r REF -e N] [--pdf ARQUIVO] [--json]   mostra o log de erros da última geração",
+     "Mostra o log de erros da última geração (LOG_TCEAL.XML na pasta do programa), ou com\n"
+     "-r e -e o último guardado em historico/ para essa referência e entidade.\n\n"
+     "  --pdf ARQUIVO   grava também o relatório em PDF\n"
+     "  --json          um documento JSON na saída padrão (schemas/log.schema.json)\n"},
     {"verificar", runVerificar,
      "verificar PASTA                 confere a pasta de uma geração com o seu manifesto e os "
      "layouts",

@@ -323,6 +323,7 @@ bool GenerationRun::checkPlanRevision() {
 
 bool GenerationRun::repairLevelCodes() {
     // Level codes stored with 18 digits instead of 17 are cut back.
+    const auto shared = sharedChangesLock();
     if (verificacao::niveisCom18Digitos(session_))
         session_.execute(
             "UPDATE CONPLA_TCE SET N1 = SUBSTRING(N1 FROM 1 FOR 17), N2 = SUBSTRING(N2 "
@@ -449,6 +450,8 @@ bool GenerationRun::verificaDespesas(const QString& first, const QString& last) 
 void GenerationRun::ACERTA_ERRO() {
     // The lock's lifting, the repairs and the lock's restoring are one transaction: a
     // failure, a cancel or a kill at any moment leaves the database exactly as it was.
+    // The repairs touch every entity's rows: the runs of one command make them in turn.
+    const auto shared = sharedChangesLock();
     ChangeTransaction changes(session_);
     const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
     std::optional<QDate> lock;

@@ -9,6 +9,7 @@
 #include "app/Settings.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
+#include "generation/SharedChanges.h"
 #include "generation/SicapFile.h"
 #include "sicap/SicapXmlWriter.h"
 
@@ -85,6 +86,9 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     // 1-2. A fresh flag (unless the program is ending); a reference must be chosen.
     CANCELA_GERACAO = shutdown_.load();
     gate_ = 0;
+    ended_ = false;
+    comparison_ = {};
+    historyFile_.clear();
     shared_ = {};
     const QString reference = inputs.referencia.trimmed();
     if (reference.isEmpty())
@@ -267,33 +271,69 @@ void GenerationRun::runGenerators() {
 void GenerationRun::endOfRun(bool interruptedByError) {
     frontEnd_.setInputsEnabled(true);
     if (CANCELA_GERACAO) return;
+    ended_ = true;
 
     if (!assurance_.files().empty()) {  // beside the run folder, never inside it
         const Result manifest = assurance_.writeManifest(context_, session_.database(), log_);
         if (!manifest) showMessage("Erro", manifest.error, MessageIcon::Error);
     }
 
-    const QString logPath = ErrorLog::filePath();
     logProblem_.clear();
-    if (QFileInfo::exists(logPath) && !QFile::remove(logPath))
-        logProblem_ = "Não foi possível substituir o log de erros " +
-                      QDir::toNativeSeparators(logPath) + " (em uso ou sem permissão).";
-    if (logProblem_.isEmpty() && log_.exists()) {
-        const Result saved = log_.save(logPath);
-        if (!saved) logProblem_ = saved.error;
+    if (savesLastRunLog_) {
+        const QString logPath = ErrorLog::filePath();
+        if (QFileInfo::exists(logPath) && !QFile::remove(logPath))
+            logProblem_ = "Não foi possível substituir o log de erros " +
+                          QDir::toNativeSeparators(logPath) + " (em uso ou sem permissão).";
+        if (logProblem_.isEmpty() && log_.exists()) {
+            const Result saved = log_.save(logPath);
+            if (!saved) logProblem_ = saved.error;
+        }
+        if (!logProblem_.isEmpty()) showMessage("Erro", logProblem_, MessageIcon::Error);
     }
-    if (!logProblem_.isEmpty()) showMessage("Erro", logProblem_, MessageIcon::Error);
+    // A run stopped by an error checked only part of its files: its log is not kept, and
+    // nothing is marked against it or by it.
+    if (keepsHistory_ && !interruptedByError) keepHistory();
 
+    const bool corrections = !comparison_.corrected.empty();
     if (ErroGeral) {
         if (ErroTipoGeral == "I")
             showMessage("Atenção", "Arquivos gerados com erros Indicativos!", MessageIcon::Warning);
         else
             showMessage("Erro", "Arquivos gerados com erros Impeditivos!", MessageIcon::Error);
-        frontEnd_.previewReport(log_.report());
+        frontEnd_.previewReport(markedReport(problemsOf(log_), comparison_));
     } else if (!interruptedByError) {
         // After an error the run did not generate everything: no success message.
         showMessage("OK", "Arquivos gerados com sucesso!", MessageIcon::Information);
+        // What the previous run logged and this one no longer finds.
+        if (corrections) frontEnd_.previewReport(markedReport({}, comparison_));
     }
+}
+
+void GenerationRun::keepHistory() {
+    const std::vector<HistoryEntry> before = RunHistory::entries(context_.Bim, context_.Entidade);
+    std::vector<LoggedProblem> previous;
+    bool hasPrevious = false;
+    // The newest earlier log that can be read is the previous run.
+    for (const HistoryEntry& entry : before) {
+        if (!RunHistory::load(entry, previous)) continue;
+        hasPrevious = true;
+        const std::vector<LoggedProblem> current = problemsOf(log_);
+        comparison_ = compareLogs(current, &previous);
+        comparison_.previousFile = entry.path;
+        comparison_.previousTime = entry.time;
+        break;
+    }
+    if (!hasPrevious) comparison_ = compareLogs(problemsOf(log_), nullptr);
+    const Result kept = RunHistory::keep(log_, context_.Bim, context_.Entidade,
+                                         QDateTime::currentDateTime(), &historyFile_);
+    if (!kept)
+        showMessage("Atenção", "O log desta geração não foi guardado no histórico: " + kept.error,
+                    MessageIcon::Warning);
+}
+
+std::unique_lock<std::mutex> GenerationRun::sharedChangesLock() {
+    if (!sharedChanges_) return {};
+    return sharedChanges_->lock();
 }
 
 // --- The lifecycle of a file ---------------------------------------------------------------

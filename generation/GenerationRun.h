@@ -15,6 +15,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "generation/ErrorLog.h"
@@ -23,11 +24,13 @@
 #include "generation/Generators.h"
 #include "generation/RunContext.h"
 #include "generation/RunFrontEnd.h"
+#include "generation/RunHistory.h"
 #include "generation/SicapRecordSet.h"
 
 namespace kumba {
 
 class DatabaseSession;
+class SharedChanges;
 
 // What the user chose.
 struct RunInputs {
@@ -104,6 +107,17 @@ class GenerationRun {
     // data-packet form, under the file's name. Empty: off.
     void setDebugFolder(const QString& folder) { debugFolder_ = folder; }
     const QString& debugFolder() const { return debugFolder_; }
+    // One of several runs of a command, one per entity, on their own connections: the
+    // changes to rows every entity shares are made one at a time, the period's posting
+    // numbers once (see SharedChanges). Null (the default): a run on its own.
+    void setSharedChanges(SharedChanges* shared) { sharedChanges_ = shared; }
+    SharedChanges* sharedChanges() const { return sharedChanges_; }
+    // Whether the end of the run replaces LOG_TCEAL.XML (on by default). A command that
+    // runs several entities saves it once itself, when all have ended.
+    void setSavesLastRunLog(bool saves) { savesLastRunLog_ = saves; }
+    // Whether a run that ends whole keeps its log in the history and marks its problems
+    // against the previous run of the same reference and entity (on by default).
+    void setKeepsHistory(bool keeps) { keepsHistory_ = keeps; }
 
     // The run context, as the run computed it (read-only for the generators).
     const RunContext& context() const { return context_; }
@@ -141,6 +155,14 @@ class GenerationRun {
     // The self-check of every file this run wrote, and its manifest.
     const RunAssurance& assurance() const { return assurance_; }
     RunAssurance& assurance() { return assurance_; }
+    // The run's log against the previous run of the same reference and entity (empty, with
+    // hasPrevious false, when there was none or the run did not end whole).
+    const LogComparison& logComparison() const { return comparison_; }
+    // True when the run came to its end (step 13) not cancelled: it saved (or would have
+    // saved) LOG_TCEAL.XML.
+    bool ended() const { return ended_; }
+    // The history file this run's log was kept in; empty when none.
+    const QString& historyFile() const { return historyFile_; }
     int overallPosition() const { return overall_; }
     int overallTotal() const { return overallTotal_; }
 
@@ -187,6 +209,10 @@ class GenerationRun {
     // True when the error is a query interrupted by requestCancel().
     bool stoppedByCancel(const std::exception_ptr& error) const;
     void endOfRun(bool interruptedByError);
+    // Keeps the log in the history and compares it with the previous run's.
+    void keepHistory();
+    // Holds back the other runs' shared changes (an empty lock for a run on its own).
+    std::unique_lock<std::mutex> sharedChangesLock();
     void updateFileProgress(bool visible);
 
     DatabaseSession& session_;
@@ -195,6 +221,12 @@ class GenerationRun {
     std::vector<GeneratorStep> generators_;
     QString debugFolder_;
     StepObserver stepObserver_;
+    SharedChanges* sharedChanges_ = nullptr;
+    bool savesLastRunLog_ = true;
+    bool keepsHistory_ = true;
+    LogComparison comparison_;
+    bool ended_ = false;
+    QString historyFile_;
 
     RunContext context_;
     RunShared shared_;

@@ -1,5 +1,7 @@
 #include "generation/ModuleSettings.h"
 
+#include <mutex>
+
 #include "app/Settings.h"
 
 namespace kumba {
@@ -14,6 +16,9 @@ ModuleSettings ModuleSettings::read() {
 }
 
 bool ModuleSettings::write(const QString& caminho, int unidade) {
+    // Runs of one command in parallel write it each: one at a time, the two keys together.
+    static std::mutex writing;
+    std::lock_guard guard(writing);
     IniFile ini(filePath());
     const bool folder = ini.write("PCETO", "CAMINHO", caminho);
     const bool position = ini.write("PCETO", "UNIDADE", QString::number(unidade));

@@ -1,6 +1,7 @@
 #include "generation/SicapFile.h"
 
 #include "generation/GenerationRun.h"
+#include "generation/SharedChanges.h"
 
 namespace kumba {
 
@@ -32,6 +33,13 @@ void SicapFile::LOG(const QString& TipoErro, const QString& Problema, const QStr
 }
 
 RunShared& SicapFile::shared() { return run_.shared(); }
+
+void SicapFile::changeShared(const QByteArray& key, const std::function<void()>& change) {
+    if (SharedChanges* shared = run_.sharedChanges())
+        shared->once(key, change);
+    else
+        change();
+}
 
 SicapRecord& SicapFile::append() {
     SicapRecord& r = records_.append();

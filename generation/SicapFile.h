@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 #include "generation/GeneralQuery.h"
 #include "generation/RunContext.h"
@@ -42,6 +43,10 @@ class SicapFile {
     void LOG(const QString& TipoErro, const QString& Problema, const QString& correcao);
     // What this run's generators leave for later ones.
     RunShared& shared();
+    // A change to rows every entity shares (the period's posting numbers): made here, or,
+    // when this run is one of several of a command, once for all of them and never while
+    // another of them changes shared rows (`key` names the change).
+    void changeShared(const QByteArray& key, const std::function<void()>& change);
 
     // Starts a new record: every field empty but `bimestre` and `exercicio`, which the
     // run gives when the layout has them.

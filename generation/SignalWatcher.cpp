@@ -28,7 +28,7 @@ SignalWatcher::~SignalWatcher() {
     thread_.join();
     {
         std::lock_guard lock(mutex_);
-        run_ = nullptr;
+        runs_.clear();
     }
     g_current = nullptr;
 }
@@ -41,15 +41,27 @@ void SignalWatcher::wait() {
         received_ = true;
         if (!takenOver_) _exit(130);  // nothing was touched yet
         std::lock_guard lock(mutex_);
-        if (run_ != nullptr) run_->requestShutdown();
+        for (GenerationRun* run : runs_) run->requestShutdown();
         if (handler_) handler_();
     }
 }
 
 void SignalWatcher::watch(GenerationRun* run) {
     std::lock_guard lock(mutex_);
-    run_ = run;
-    if (run_ != nullptr && received_) run_->requestShutdown();
+    runs_.clear();
+    if (run != nullptr) runs_.push_back(run);
+    if (run != nullptr && received_) run->requestShutdown();
+}
+
+void SignalWatcher::add(GenerationRun* run) {
+    std::lock_guard lock(mutex_);
+    runs_.push_back(run);
+    if (received_) run->requestShutdown();
+}
+
+void SignalWatcher::remove(GenerationRun* run) {
+    std::lock_guard lock(mutex_);
+    std::erase(runs_, run);
 }
 
 void SignalWatcher::setHandler(std::function<void()> handler) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kumba {
 
@@ -36,6 +37,10 @@ class SignalWatcher {
     bool received() const { return received_; }
     // The run a signal cancels (null: none); a signal that came before is applied at once.
     void watch(GenerationRun* run);
+    // Several runs at once (a command that runs entities in parallel): each is added when
+    // it starts and removed when it ends; a signal cancels every one of them.
+    void add(GenerationRun* run);
+    void remove(GenerationRun* run);
     // Also called, on the watcher's thread, for every signal once taken over (a window
     // program asks its event loop to close).
     void setHandler(std::function<void()> handler);
@@ -49,7 +54,7 @@ class SignalWatcher {
     std::atomic_bool takenOver_{false};
     std::atomic_bool stop_{false};
     std::mutex mutex_;
-    GenerationRun* run_ = nullptr;
+    std::vector<GenerationRun*> runs_;
     std::function<void()> handler_;
     std::thread thread_;
 };

@@ -137,7 +137,10 @@ namespace {
 void movimentoContabil(SicapFile& file) {
     const RunContext& run = file.context();
     file.showWait(QStringLiteral("Aguarde\rPreparando Movimento..."));
-    numerarLancamentos(file.DM(), run);
+    // The numbers cover every entity's lines of the period: the runs of one command for
+    // several entities number them once.
+    file.changeShared("numeracao " + run.Bim.toLatin1() + " " + run.dtini.toLatin1(),
+                      [&] { numerarLancamentos(file.DM(), run); });
     file.hideWait();
 
     GeneralQuery& q = file.SQL(sqlMovimentoContabil(run), true);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The JSON forms `sicapto gerar --json` and `sicapto log --json` print (schemas/
+// gerar.schema.json and schemas/log.schema.json): one document on the standard output and
+// nothing else there.
+
+#include <QJsonObject>
+#include <vector>
+
+#include "generation/RunHistory.h"
+
+namespace kumba::cli {
+
+// {"anterior": null or {"arquivo", "data"}, "problemas": [...], "corrigidos": [...]}: each
+// problem with its file, class, problem, correction and mark ("novo", "persiste",
+// "corrigido"; null without a previous run).
+QJsonObject logJson(const std::vector<LoggedProblem>& problems, const LogComparison& comparison);
+
+// The document, indented, on the standard output.
+void printJson(const QJsonObject& document);
+
+}  // namespace kumba::cli
