@@ -24,13 +24,15 @@ void addExecutionLayouts(std::vector<SicapLayout>& layouts) {
         {"RubricaDespesa.xml",
          {unidadeGestora(), bimestre(), exercicio(), digits("idRubricaDespesa", 17).width(16),
           chars("nome", 255), chars("tipoNivel", 1), digits("numeroNivel", 2)}});
-    // Creditors: one record per document number (CPF or CNPJ).
+    // Creditors: one record per document number (CPF or CNPJ), which is its key.
     layouts.push_back(
         {"Credor.xml",
          {unidadeGestora(), bimestre(), exercicioText(), digits("idCredor", 14), date("data"),
           chars("nome", 100), chars("inscricaoEstadual", 15), chars("inscricaoMunicipal", 15),
           chars("endereco", 100), chars("cidade", 50), chars("uf", 2), digits("cep", 8),
-          digits("fone", 10), digits("fax", 10), digits("tipo", 1), chars("numeroRegistro", 20)}});
+          digits("fone", 10), digits("fax", 10), digits("tipo", 1), chars("numeroRegistro", 20)},
+         {},
+         {"idCredor"}});
     // Liquidations of the period: new ones and annulments, the year's own and those of
     // commitments carried over from earlier years.
     layouts.push_back(

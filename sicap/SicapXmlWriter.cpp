@@ -8,6 +8,13 @@
 
 #include "sicap/Windows1252.h"
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace kumba {
 
 namespace {
@@ -56,7 +63,7 @@ bool SicapXmlWriter::stopIfCancelled() {
 void SicapXmlWriter::discard() {
     if (file_) {
         file_->close();
-        file_->remove();
+        if (!anonymous_) file_->remove();  // an anonymous file goes with its last handle
         file_.reset();
     }
     opened_ = false;
@@ -82,8 +89,10 @@ bool SicapXmlWriter::open() {
     const QFileInfo folder(target.absolutePath());
     tempPath_ =
         target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".tmp");
-    file_ = std::make_unique<QFile>(tempPath_);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    anonymous_ = openAnonymous(target.absolutePath());
+    if (!anonymous_) file_ = std::make_unique<QFile>(tempPath_);
+    if (!anonymous_ &&
+        !file_->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         file_.reset();
         if (!folder.exists())
             return fail(QStringLiteral("a pasta \"%1\" não existe.")
@@ -265,14 +274,18 @@ WriteResult SicapXmlWriter::finish() {
     if (state_ == WriteStatus::Written && opened_) {
         put(kFooter, static_cast<qsizetype>(sizeof kFooter - 1));
         if (flush()) {
-            file_->close();
+            // An anonymous file is named while it is still open; a named one is closed first.
+            if (!anonymous_) file_->close();
             if (file_->error() != QFileDevice::NoError) {
                 fail(QStringLiteral(
                          "não foi possível gravar o arquivo \"%1\" (disco cheio ou sem acesso).")
                          .arg(QDir::toNativeSeparators(filePath())));
             } else {
                 std::error_code ec;
-                std::filesystem::rename(fsPath(tempPath_), fsPath(filePath()), ec);
+                if (anonymous_)
+                    ec = nameAnonymous();
+                else
+                    std::filesystem::rename(fsPath(tempPath_), fsPath(filePath()), ec);
                 if (ec) {
                     fail(QStringLiteral("não foi possível substituir o arquivo \"%1\" (em uso ou "
                                         "sem permissão).")
@@ -291,6 +304,51 @@ WriteResult SicapXmlWriter::finish() {
     result.records = written_;
     result.replacedCharacters = replaced_;
     return result;
+}
+
+// Where the system allows it (Linux, a local file system), the file is written without a
+// name and given its final name only when complete: a process killed while writing it
+// (SIGKILL, a power cut) leaves no partial file behind, not even a temporary one.
+bool SicapXmlWriter::openAnonymous(const QString& folder) {
+#if defined(Q_OS_LINUX) && defined(O_TMPFILE)
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/fd"))) return false;
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;  // not supported there, or the folder is wrong: a named file
+    file_ = std::make_unique<QFile>();
+    if (file_->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return true;
+    file_.reset();
+    ::close(fd);
+#else
+    Q_UNUSED(folder)
+#endif
+    return false;
+}
+
+std::error_code SicapXmlWriter::nameAnonymous() {
+#if defined(Q_OS_LINUX) && defined(O_TMPFILE)
+    const QByteArray handle = "/proc/self/fd/" + QByteArray::number(file_->handle());
+    const QByteArray target = QFile::encodeName(filePath());
+    std::error_code ec;
+    if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) ==
+        0) {
+        file_->close();
+        return ec;
+    }
+    if (errno != EEXIST) return {errno, std::generic_category()};
+    // An older file of that name: the new one takes its place in one step.
+    const QByteArray temp = QFile::encodeName(tempPath_);
+    ::unlink(temp.constData());
+    if (::linkat(AT_FDCWD, handle.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return {errno, std::generic_category()};
+    file_->close();
+    std::filesystem::rename(fsPath(tempPath_), fsPath(filePath()), ec);
+    if (ec) ::unlink(temp.constData());
+    return ec;
+#else
+    return std::make_error_code(std::errc::operation_not_supported);
+#endif
 }
 
 void SicapXmlWriter::abandon() {

@@ -2,8 +2,9 @@
 
 // Writes SICAP XML files byte for byte: the ISO-8859-1 header line, <Sicap>, one element
 // per record with one line per field, </Sicap>, every line ending in CR LF, the text in
-// Windows-1252. The file is written under a temporary name in the same folder and
-// renamed when complete, so a cancelled or failed write leaves no file that looks whole.
+// Windows-1252. The file is written without a name (Linux) or under a temporary name in
+// the same folder, and named when complete, so a cancelled or failed write, or a killed
+// process, leaves no file that looks whole.
 // Records may be written one by one as they are made, so memory does not grow with the
 // number of records.
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "records/SicapLayout.h"
@@ -53,9 +55,9 @@ class SicapXmlWriter {
     const QString& elementName() const { return element_; }
     QString filePath() const;
 
-    // Starts the file under its temporary name ("." + fileName + ".tmp") and writes the
-    // header lines. False when the run is cancelled (nothing is written) or the file
-    // cannot be created.
+    // Starts the file, nameless or under its temporary name ("." + fileName + ".tmp"), and writes
+    // the header lines. False when the run is cancelled (nothing is written) or the file cannot be
+    // created.
     bool open();
     // Writes one record; a record whose layout keeps only records with an amount, and
     // whose amounts are all "0.00", is skipped.
@@ -78,6 +80,8 @@ class SicapXmlWriter {
     bool cancelled() const;
     bool stopIfCancelled();
     void discard();
+    bool openAnonymous(const QString& folder);
+    std::error_code nameAnonymous();  // the finished anonymous file under its final name
     bool prepare(const SicapLayout& layout);
     void put(const char* data, qsizetype size);
     void put(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
@@ -100,7 +104,8 @@ class SicapXmlWriter {
     bool done_ = false;
 
     QString tempPath_;
-    qsizetype used_ = 0;  // bytes of buffer_ waiting to be written
+    bool anonymous_ = false;  // written without a name until finished (Linux)
+    qsizetype used_ = 0;      // bytes of buffer_ waiting to be written
     bool writeError_ = false;
     QByteArray elementOpen_;   // "<Orgao>\r\n"
     QByteArray elementClose_;  // "</Orgao>\r\n"

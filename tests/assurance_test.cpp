@@ -14,6 +14,7 @@
 #include "app/DatabaseSession.h"
 #include "generation/FileAssurance.h"
 #include "records/SicapLayout.h"
+#include "sicap/FieldFormatter.h"
 #include "tests/TestSupport.h"
 
 using namespace kumba;
@@ -178,12 +179,13 @@ TEST_F(Assurance, VerificarAndCompararRefuseFoldersThatDoNotExist) {
 }
 
 // Between two runs of reference 03: one commitment added, one amount changed, one
-// commitment removed. comparar reports exactly those three, and nothing in other files.
+// creditor removed. comparar reports exactly those three, and nothing in other files.
 TEST_F(Assurance, CompararReportsExactlyWhatChangedInTheDatabase) {
     const QString database =
         demo->path("inst/ZEFRA_8/DADOS/ARQ" + QString(kYear) + "/ZEFRA" + kYear + ".FDB");
     ASSERT_TRUE(QFileInfo::exists(database)) << database.toStdString();
-    qint64 changed = 0, removed = 0, added = 0;
+    qint64 changed = 0, added = 0;
+    QByteArray removedCreditor;  // its document number as Credor.xml writes it
     {
         DatabaseSession session;
         session.open(database);
@@ -197,10 +199,26 @@ TEST_F(Assurance, CompararReportsExactlyWhatChangedInTheDatabase) {
         ASSERT_TRUE(rows->fetch());
         changed = rows->value(0).toInt();
         const qint64 changedKey = rows->value(1).toInt();
-        ASSERT_TRUE(rows->fetch());
-        removed = rows->value(0).toInt();
-        const qint64 removedKey = rows->value(1).toInt();
         rows.reset();
+        // A creditor of entity 1 in May or June that only entries marked 'RD' name (the
+        // commitment, liquidation and payment files never report them) and whose document
+        // number no other creditor shares: Credor.xml lists it, no other file names it,
+        // and it goes with those entries.
+        const QByteArray onlyRd =
+            "SELECT F.CODIF, F.CODTIP, F.INSMF FROM DESFOR F WHERE EXISTS (SELECT 1 FROM DESPES "
+            "Z INNER JOIN DESDIS Y ON Y.FICHA = Z.FICHA WHERE Z.CODIF = F.CODIF AND Y.EMPRESA = "
+            "1 AND Z.TPEM = 'RD' AND Z.DATAE >= '2026-05-01' AND Z.DATAE < '2026-07-01') AND NOT "
+            "EXISTS (SELECT 1 FROM DESPES Z WHERE Z.CODIF = F.CODIF AND Z.TPEM <> 'RD') AND NOT "
+            "EXISTS (SELECT 1 FROM DESFOR G WHERE G.INSMF = F.INSMF AND G.CODIF <> F.CODIF) "
+            "AND F.CODTIP IN ('01', '02') ORDER BY F.CODIF";
+        rows = session.cursor(onlyRd);
+        ASSERT_TRUE(rows->fetch()) << "the demo has no creditor named only by 'RD' entries";
+        const qint64 creditorCode = rows->value(0).toInt();
+        removedCreditor = documentoCredor(rows->value(1).toText(), rows->value(2).toText());
+        rows.reset();
+        ASSERT_TRUE(readFile(runFolder(demo->path("a")) + "/Credor.xml")
+                        .contains("<idCredor>" + removedCreditor + "</idCredor>"))
+            << removedCreditor.toStdString();
         added = session.scalar("SELECT MAX(NEMPG) + 1 FROM DESPES").toInt();
         session.execute("UPDATE DESPES SET VADEM = VADEM + 100 WHERE PKEMP = ?",
                         {FieldValue::integer(changedKey)});
@@ -213,7 +231,14 @@ TEST_F(Assurance, CompararReportsExactlyWhatChangedInTheDatabase) {
             "VINGRUPO, VINCODIGO, CODIF, PRODU, LICIT, NUMLIC, CONTRATO, CONVENIO, CODOBRA "
             "FROM DESPES WHERE PKEMP = ?",
             {FieldValue::integer(added), FieldValue::integer(changedKey)});
-        session.execute("DELETE FROM DESPES WHERE PKEMP = ?", {FieldValue::integer(removedKey)});
+        {
+            ChangeTransaction removal(session);
+            removal.execute("DELETE FROM DESPES WHERE CODIF = ?",
+                            {FieldValue::integer(creditorCode)});
+            removal.execute("DELETE FROM DESFOR WHERE CODIF = ?",
+                            {FieldValue::integer(creditorCode)});
+            removal.commit();
+        }
         session.close();
     }
     ASSERT_TRUE(QDir().mkpath(demo->path("b")));
@@ -227,24 +252,42 @@ TEST_F(Assurance, CompararReportsExactlyWhatChangedInTheDatabase) {
 
     const auto number = [](qint64 nempg) { return QString::number(nempg).rightJustified(15, '0'); };
     QStringList differing;
+    bool sawEmpenho = false, sawCredor = false;
     for (const QJsonValue& v : json.value("arquivos").toArray()) {
         const QJsonObject file = v.toObject();
+        const QString name = file.value("arquivo").toString();
+        SCOPED_TRACE(name.toStdString());
         const bool differs = !file.value("incluidos").toArray().isEmpty() ||
                              !file.value("excluidos").toArray().isEmpty() ||
                              !file.value("alterados").toArray().isEmpty() ||
                              !file.value("totais").toArray().isEmpty() ||
                              !file.value("problemas").toArray().isEmpty() ||
                              file.value("somenteEmA").toBool() || file.value("somenteEmB").toBool();
-        if (differs) differing << file.value("arquivo").toString();
-        if (file.value("arquivo").toString() != "Empenho.xml") continue;
+        if (differs) differing << name;
         const QJsonArray incluidos = file.value("incluidos").toArray();
         const QJsonArray excluidos = file.value("excluidos").toArray();
         const QJsonArray alterados = file.value("alterados").toArray();
+        const QJsonArray totais = file.value("totais").toArray();
+        if (name == "Credor.xml") {
+            sawCredor = true;
+            // The creditor is matched by its document number, the file's key: one record
+            // less, nothing added or changed, no amount moved.
+            EXPECT_EQ(excluidos, QJsonArray{"idCredor " + QString::fromLatin1(removedCreditor)});
+            EXPECT_TRUE(incluidos.isEmpty());
+            EXPECT_TRUE(alterados.isEmpty());
+            ASSERT_EQ(totais.size(), 1);
+            EXPECT_EQ(totais[0].toObject().value("nome").toString(), "registros");
+            EXPECT_EQ(totais[0].toObject().value("antes").toString().toInt() -
+                          totais[0].toObject().value("depois").toString().toInt(),
+                      1);
+            EXPECT_TRUE(file.value("problemas").toArray().isEmpty());
+        }
+        if (name != "Empenho.xml") continue;
+        sawEmpenho = true;
         ASSERT_EQ(incluidos.size(), 1);
         EXPECT_TRUE(incluidos[0].toString().endsWith("numeroProcesso " + number(added)))
             << incluidos[0].toString().toStdString();
-        ASSERT_EQ(excluidos.size(), 1);
-        EXPECT_TRUE(excluidos[0].toString().endsWith("numeroProcesso " + number(removed)));
+        EXPECT_TRUE(excluidos.isEmpty());
         ASSERT_EQ(alterados.size(), 1);
         const QJsonObject alterado = alterados[0].toObject();
         EXPECT_TRUE(
@@ -255,24 +298,32 @@ TEST_F(Assurance, CompararReportsExactlyWhatChangedInTheDatabase) {
         const double before = elementos[0].toObject().value("antes").toString().toDouble();
         const double after = elementos[0].toObject().value("depois").toString().toDouble();
         EXPECT_NEAR(after - before, 100.0, 0.001);
-        // The control totals: one record more, one less; the amount sum moves by what
-        // was added, changed and removed.
-        bool valorTotal = false;
-        for (const QJsonValue& t : file.value("totais").toArray())
-            if (t.toObject().value("nome").toString() == "valor") valorTotal = true;
-        EXPECT_TRUE(valorTotal);
+        // The control totals: one record more; the amount sum moves by what was added
+        // and changed.
+        QStringList totalNames;
+        for (const QJsonValue& t : totais) totalNames << t.toObject().value("nome").toString();
+        EXPECT_TRUE(totalNames.contains("registros")) << totalNames.join(' ').toStdString();
+        EXPECT_TRUE(totalNames.contains("valor")) << totalNames.join(' ').toStdString();
     }
-    // The commitments, the expense balance that sums them, and the accounting movements,
-    // whose posting numbers every run draws afresh from the database's sequence.
-    EXPECT_EQ(differing,
-              (QStringList{"BalanceteDespesa.xml", "Empenho.xml", "MovimentoContabil.xml"}));
+    EXPECT_TRUE(sawEmpenho);
+    EXPECT_TRUE(sawCredor);
+    // The commitments, the creditors, the expense balance that sums the commitments, and
+    // the accounting movements, whose posting numbers every run draws afresh from the
+    // database's sequence.
+    EXPECT_EQ(differing, (QStringList{"BalanceteDespesa.xml", "Credor.xml", "Empenho.xml",
+                                      "MovimentoContabil.xml"}));
 
     // The text form says the same for people.
     const RunResult asText =
         runSicapto({"comparar", runFolder(demo->path("a")), runFolder(demo->path("b"))});
     EXPECT_EQ(asText.exitCode, 1);
     EXPECT_TRUE(
-        text(asText.out).contains("Empenho.xml: 1 incluído(s), 1 excluído(s), 1 alterado(s)\n"))
+        text(asText.out).contains("Empenho.xml: 1 incluído(s), 0 excluído(s), 1 alterado(s)\n"))
+        << text(asText.out).toStdString();
+    EXPECT_TRUE(text(asText.out)
+                    .contains("Credor.xml: 0 incluído(s), 1 excluído(s), 0 alterado(s)\n"
+                              "  - excluído: idCredor " +
+                              QString::fromLatin1(removedCreditor) + "\n"))
         << text(asText.out).toStdString();
     EXPECT_TRUE(text(asText.out).contains("Orgao.xml: sem diferenças\n"));
     // A folder compared with itself: nothing, exit 0.

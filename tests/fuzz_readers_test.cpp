@@ -1,11 +1,14 @@
 // Bounded random fuzzing of the readers of files that come from outside the program:
-// ZEFRA.INI (IniFile), the data-packet files (loadDataPacket) and LOG_TCEAL.XML
-// (ErrorLog::load). Each suite mutates a few well-formed seeds with a fixed random seed,
-// so a finding repeats; besides "no crash" (run it under scripts/test --sanitize), every
-// input must keep its reader's contract:
+// ZEFRA.INI (IniFile), the data-packet files (loadDataPacket), LOG_TCEAL.XML
+// (ErrorLog::load) and the fiscal targets LDOMETAS.XML (lerMetasFiscais). Each suite mutates a few
+// well-formed seeds with a fixed random seed, so a finding repeats; besides "no crash" (run it
+// under scripts/test --sanitize), every input must keep its reader's contract:
 //   - IniFile: a value it wrote reads back, the other keys keep what they read before;
 //   - a data packet or an error log that loads saves, and what it saves loads to the same
 //     file again (nothing read is lost or invented on the way);
+//   - the targets read from LDOMETAS.XML are the same after the file passes through the
+//     record-set engine's own writer, and each one becomes an amount in the court's form
+//     or a conversion error with its message (the run stops on it), never anything else;
 //   - a refused file carries a message for the user.
 // KUMBA_FUZZ_ITERATIONS sets the inputs per reader (default 1000, a few seconds); a long
 // run by hand: KUMBA_FUZZ_ITERATIONS=1000000 build/bin/fuzz_readers_test
@@ -15,13 +18,17 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <cstdio>
 #include <functional>
 #include <random>
 
 #include "app/RecordSet.h"
 #include "app/Settings.h"
+#include "files/planning/MetasFiscais.h"
 #include "generation/ErrorLog.h"
+#include "records/SicapLayout.h"
+#include "sicap/FieldFormatter.h"
 #include "tests/TestSupport.h"
 
 using namespace kumba;
@@ -224,4 +231,101 @@ TEST(FuzzReadersTest, ErrorLog) {
         ASSERT_TRUE(again.save(twice));
         EXPECT_EQ(readAll(twice), readAll(once)) << "a reload changed the log";
     });
+}
+
+TEST(FuzzReadersTest, FiscalTargets) {
+    test::TempFolder folder;
+    // The suite writes the targets with their value as a float or as a fixed-point number;
+    // a key may be missing, repeated or padded.
+    RecordSet comoFloat({{"COD", FieldType::String, 1},
+                         {"DESCRICAO", FieldType::String, 60},
+                         {"VCRRA", FieldType::Float, 0}});
+    RecordSet comoFixo({{"COD", FieldType::String, 2}, {"VCRRA", FieldType::Decimal, 2}});
+    const double valores[] = {2500000.75, 1900000, 2400000.5, 1800000, 100000, -1500.5, 3e7, 0};
+    for (int i = 0; i < 8; ++i) {
+        comoFloat.append();
+        comoFloat.setValue("COD", FieldValue::text(QByteArray::number(i + 1)));
+        comoFloat.setValue("DESCRICAO", FieldValue::text("Meta " + QByteArray::number(i + 1)));
+        comoFloat.setValue("VCRRA", FieldValue::real(valores[i]));
+        comoFloat.post();
+        if (i == 5) continue;  // no nominal result
+        comoFixo.append();
+        comoFixo.setValue("COD", FieldValue::text(i == 2 ? " 3" : QByteArray::number(i + 1)));
+        comoFixo.setValue("VCRRA", FieldValue::decimal(static_cast<qint64>(valores[i] * 100), 2));
+        comoFixo.post();
+    }
+    comoFixo.append();
+    comoFixo.setValue("COD", FieldValue::text("1"));  // a repeated key: the first row counts
+    comoFixo.setValue("VCRRA", FieldValue::decimal(-1, 2));
+    comoFixo.post();
+    ASSERT_TRUE(saveDataPacket(comoFloat, folder.path("float.xml")));
+    ASSERT_TRUE(saveDataPacket(comoFixo, folder.path("fixo.xml")));
+    const std::vector<QByteArray> seeds = {readAll(folder.path("float.xml")),
+                                           readAll(folder.path("fixo.xml"))};
+    Mutator mutator(seeds, {"<ROW ",
+                            "/>",
+                            "COD=\"",
+                            "VCRRA=\"",
+                            "\"",
+                            "-",
+                            ".",
+                            ",",
+                            "e",
+                            "e+308",
+                            "1e999",
+                            "NaN",
+                            "inf",
+                            "99999999999999999999999999999999999",
+                            "0.000000000000000000001",
+                            "fieldtype=\"r8\"",
+                            "fieldtype=\"fixed\"",
+                            "fieldtype=\"string\" WIDTH=\"",
+                            "fieldtype=\"i4\"",
+                            "<FIELD attrname=\"VCRRA\" fieldtype=\"string\"/>",
+                            "&amp;",
+                            "&#45;",
+                            "\xff"});
+
+    const SicapLayout& layout = *sicapLayout("MetaFiscalAnexoI.xml");
+    const char* const campos[] = {"metaReceitaAnual",         "receitaPrimaria",
+                                  "metaDespesaAnual",         "despesaPrimaria",
+                                  "resultadoPrimario",        "resultadoNominal",
+                                  "dividaPublicaConsolidada", "dividaConsolidadaLiquida"};
+    const QRegularExpression valor(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    int lidos = 0;
+    fuzz("lerMetasFiscais", mutator, [&](const QByteArray& input) {
+        const QString in = folder.path("LDOMETAS.XML"), again = folder.path("again.xml");
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(input);
+        f.close();
+        QHash<QByteArray, QByteArray> metas;
+        const Result lido = lerMetasFiscais(in, metas);
+        if (!lido) {
+            EXPECT_FALSE(lido.error.isEmpty());
+            EXPECT_TRUE(metas.isEmpty());
+            return;
+        }
+        ++lidos;
+        // Through the record-set engine's writer and back: the same targets.
+        RecordSet packet;
+        ASSERT_TRUE(loadDataPacket(in, packet));
+        ASSERT_TRUE(saveDataPacket(packet, again));
+        QHash<QByteArray, QByteArray> deNovo;
+        ASSERT_TRUE(lerMetasFiscais(again, deNovo));
+        EXPECT_EQ(deNovo, metas);
+        // Each target as the file writes it: an amount, or an error that stops the run.
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray texto = metas.value(QByteArray::number(i + 1), "0");
+            try {
+                const QByteArray forma = layout.shape(layout.requireField(campos[i]), texto);
+                EXPECT_TRUE(valor.match(QString::fromLatin1(forma)).hasMatch())
+                    << campos[i] << " = " << forma.toStdString() << " (" << texto.toStdString()
+                    << ")";
+            } catch (const FormatError& e) {
+                EXPECT_NE(std::string(e.what()), "");
+            }
+        }
+    });
+    std::printf("lerMetasFiscais: %d arquivos lidos\n", lidos);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <csignal>
 
 #include "records/LayoutFields.h"
 #include "records/SicapLayout.h"
@@ -295,8 +298,7 @@ TEST(SicapXmlWriter, AnUnfinishedWriterRemovesItsFile) {
     {
         SicapXmlWriter writer(folder.path() + "/", QStringLiteral("Orgao.xml"));
         ASSERT_TRUE(writer.write(orgao("01", "X", "")));
-        EXPECT_EQ(filesIn(folder).size(), 1);  // the temporary file
-        EXPECT_FALSE(filesIn(folder).contains("Orgao.xml"));
+        EXPECT_TRUE(filesIn(folder).isEmpty());  // the file has no name until it is complete
     }
     EXPECT_TRUE(filesIn(folder).isEmpty());
 
@@ -306,6 +308,34 @@ TEST(SicapXmlWriter, AnUnfinishedWriterRemovesItsFile) {
     EXPECT_FALSE(writer.write(orgao("02", "X", "")));
     EXPECT_EQ(writer.finish().status, WriteStatus::Cancelled);
     EXPECT_TRUE(filesIn(folder).isEmpty());
+}
+
+// A process killed (SIGKILL: no destructor runs) while it writes a file leaves no trace of
+// that file: with no older file, nothing; with one, the older file as it was.
+TEST(SicapXmlWriter, AProcessKilledWhileWritingLeavesNothingOfTheFile) {
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "over an older file" : "into an empty folder");
+        TempFolder folder;
+        if (older) folder.write("Orgao.xml", "older complete file");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SicapXmlWriter writer(folder.path() + "/", QStringLiteral("Orgao.xml"));
+            for (int i = 0; i < 20000; ++i) writer.write(orgao("01", "Orgao", ""));
+            ::raise(SIGKILL);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        if (older) {
+            EXPECT_EQ(filesIn(folder), QStringList{"Orgao.xml"});
+            EXPECT_EQ(folder.read("Orgao.xml"), "older complete file");
+        } else {
+            EXPECT_EQ(filesIn(folder), QStringList());
+        }
+    }
 }
 
 QString failureMessage(const QString& element, const QString& error) {

@@ -34,24 +34,8 @@ QHash<QByteArray, QByteArray> metasDoArquivo() {
     QHash<QByteArray, QByteArray> metas;
     const QString caminho = findFileNoCase(localPath(PASTA_SISTEMA("D")), kArquivoMetasFiscais);
     if (!QFileInfo(caminho).isFile()) return metas;
-    RecordSet arquivo;
-    const Result lido = loadDataPacket(caminho, arquivo);
-    if (!lido.ok)
-        throw std::runtime_error(
-            ("Não foi possível ler o arquivo de metas fiscais " + caminho + ": " + lido.error)
-                .toStdString());
-    const int cod = arquivo.fieldIndex("COD");
-    const int valor = arquivo.fieldIndex("VCRRA");
-    if (cod < 0 || valor < 0)
-        throw std::runtime_error(
-            ("O arquivo de metas fiscais " + caminho + " não tem os campos COD e VCRRA.")
-                .toStdString());
-    for (const RecordSet::Row& row : arquivo.rows()) {
-        const QByteArray chave = row[static_cast<std::size_t>(cod)].toText().trimmed();
-        // The first row of a key is the one a search by key finds.
-        if (!metas.contains(chave))
-            metas.insert(chave, row[static_cast<std::size_t>(valor)].toText());
-    }
+    const Result lido = lerMetasFiscais(caminho, metas);
+    if (!lido.ok) throw std::runtime_error(lido.error.toStdString());
     return metas;
 }
 
@@ -70,6 +54,27 @@ void metasFiscais(SicapFile& file) {
 }
 
 }  // namespace
+
+Result lerMetasFiscais(const QString& caminho, QHash<QByteArray, QByteArray>& metas) {
+    metas.clear();
+    RecordSet arquivo;
+    const Result lido = loadDataPacket(caminho, arquivo);
+    if (!lido.ok)
+        return Result::failure("Não foi possível ler o arquivo de metas fiscais " + caminho + ": " +
+                               lido.error);
+    const int cod = arquivo.fieldIndex("COD");
+    const int valor = arquivo.fieldIndex("VCRRA");
+    if (cod < 0 || valor < 0)
+        return Result::failure("O arquivo de metas fiscais " + caminho +
+                               " não tem os campos COD e VCRRA.");
+    for (const RecordSet::Row& row : arquivo.rows()) {
+        const QByteArray chave = row[static_cast<std::size_t>(cod)].toText().trimmed();
+        // The first row of a key is the one a search by key finds.
+        if (!metas.contains(chave))
+            metas.insert(chave, row[static_cast<std::size_t>(valor)].toText());
+    }
+    return Result::success();
+}
 
 const FileGenerator& MetasFiscaisAnexoI() {
     static const FileGenerator generator{"MetasFiscaisAnexoI",

@@ -4,7 +4,11 @@
 // guidelines law, one record, read from the targets file LDOMETAS.XML of the data folder
 // (the suite's budget guidelines module writes it).
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
+
+#include "app/Result.h"
 
 namespace kumba {
 
@@ -14,5 +18,10 @@ const FileGenerator& MetasFiscaisAnexoI();
 
 // The targets file's name in the data folder (path code "D").
 inline constexpr char kArquivoMetasFiscais[] = "LDOMETAS.XML";
+
+// Reads a targets file: its values (`VCRRA`, as text) by key (`COD`, trimmed); the first
+// row of a key is the one used. A file that cannot be read, or that lacks either field,
+// fails with the reason for the user; `metas` is then empty.
+Result lerMetasFiscais(const QString& caminho, QHash<QByteArray, QByteArray>& metas);
 
 }  // namespace kumba
