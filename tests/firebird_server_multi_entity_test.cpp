@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QThread>
 
+#include "app/DatabaseSession.h"
 #include "app/Settings.h"
 #include "tests/MultiEntitySupport.h"
 
@@ -46,6 +47,14 @@ TEST(ServerMultiEntity, EntitiesRunInParallelAndWriteWhatTheyWriteOneAfterAnothe
     TempFolder folder;
     const RunResult made = runSicapto({"demo", folder.path("inst"), "--ano", "2026"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    {
+        // The demo leaves the health fund without the unit of its revenue (a row for the
+        // parameter window); here every entity runs.
+        DatabaseSession session;
+        session.open(folder.path("inst/ZEFRA_8/DADOS/ARQ2026/ZEFRA2026.FDB"));
+        session.execute("UPDATE TABEMPRESA SET CODLO_TCE = '010301' WHERE EMPRESA = 3");
+        session.close();
+    }
 
     // The same database on the server, copied before any run changed it.
     const QString base =

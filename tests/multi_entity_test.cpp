@@ -25,6 +25,9 @@ class MultiEntity : public ::testing::Test {
         demo = new TempFolder();
         const RunResult made = runSicapto({"demo", demo->path("inst"), "--ano", "2026"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        // The demo leaves the health fund without the unit of its revenue (a row for the
+        // parameter window); here every entity runs.
+        change({"UPDATE TABEMPRESA SET CODLO_TCE = '010301' WHERE EMPRESA = 3"});
     }
     static void TearDownTestSuite() {
         delete demo;
