@@ -342,6 +342,11 @@ const char* marca(bool ok) { return ok ? "atingido" : "NÃO ATINGIDO"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The embedded engine as the database's owner, here and in the sicapto processes: the
+    // credentials the server's test user leaves in the environment (bench/run measures the
+    // numbering through the server too) would be refused the demo's tables.
+    qunsetenv("ISC_USER");
+    qunsetenv("ISC_PASSWORD");
     Options o;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
