@@ -424,13 +424,15 @@ int main(int argc, char** argv) {
     }
     const double razaoTotal = resultados.front().razaoTotal;
     std::printf("\nalvos:\n");
-    std::printf("  razão total da corrida (%s) %.2f <= 1,30: %s\n",
-                qPrintable(o.referencias.front()), razaoTotal, marca(razaoTotal <= 1.3));
+    for (std::size_t i = 0; i < resultados.size(); ++i)
+        std::printf("  razão total da corrida (%s) %.2f <= 1,10: %s\n",
+                    qPrintable(o.referencias[static_cast<qsizetype>(i)]), resultados[i].razaoTotal,
+                    marca(resultados[i].razaoTotal <= 1.1));
     std::printf("  maior razão de um gerador (%s) %.2f <= 1,60: %s\n", qPrintable(maior.maiorNome),
                 maior.maiorRazao, marca(maior.maiorRazao <= 1.6));
-    std::printf("  maior razão de um gerador de %.0f ms ou mais de limite (%s) %.2f <= 1,60: %s\n",
+    std::printf("  maior razão de um gerador de %.0f ms ou mais de limite (%s) %.2f <= 1,30: %s\n",
                 kTrabalhoMensuravel * 1000, qPrintable(maior.maiorNomeMensuravel),
-                maior.maiorRazaoMensuravel, marca(maior.maiorRazaoMensuravel <= 1.6));
+                maior.maiorRazaoMensuravel, marca(maior.maiorRazaoMensuravel <= 1.3));
     std::printf("  pico RSS de sicapto gerar %.0f MB <= 100: %s\n", picoMaximo,
                 marca(picoMaximo <= 100));
     std::printf("  crescimento do pico da escala %d para a %d: %+.0f %% <= 10 %%: %s\n",
