@@ -342,6 +342,11 @@ const char* marca(bool ok) { return ok ? "atingido" : "NÃO ATINGIDO"; }
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The embedded engine as the database's owner, here and in the sicapto processes: the
+    // credentials the server's test user leaves in the environment (bench/run measures the
+    // numbering through the server too) would be refused the demo's tables.
+    qunsetenv("ISC_USER");
+    qunsetenv("ISC_PASSWORD");
     Options o;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -419,13 +424,15 @@ int main(int argc, char** argv) {
     }
     const double razaoTotal = resultados.front().razaoTotal;
     std::printf("\nalvos:\n");
-    std::printf("  razão total da corrida (%s) %.2f <= 1,30: %s\n",
-                qPrintable(o.referencias.front()), razaoTotal, marca(razaoTotal <= 1.3));
+    for (std::size_t i = 0; i < resultados.size(); ++i)
+        std::printf("  razão total da corrida (%s) %.2f <= 1,10: %s\n",
+                    qPrintable(o.referencias[static_cast<qsizetype>(i)]), resultados[i].razaoTotal,
+                    marca(resultados[i].razaoTotal <= 1.1));
     std::printf("  maior razão de um gerador (%s) %.2f <= 1,60: %s\n", qPrintable(maior.maiorNome),
                 maior.maiorRazao, marca(maior.maiorRazao <= 1.6));
-    std::printf("  maior razão de um gerador de %.0f ms ou mais de limite (%s) %.2f <= 1,60: %s\n",
+    std::printf("  maior razão de um gerador de %.0f ms ou mais de limite (%s) %.2f <= 1,30: %s\n",
                 kTrabalhoMensuravel * 1000, qPrintable(maior.maiorNomeMensuravel),
-                maior.maiorRazaoMensuravel, marca(maior.maiorRazaoMensuravel <= 1.6));
+                maior.maiorRazaoMensuravel, marca(maior.maiorRazaoMensuravel <= 1.3));
     std::printf("  pico RSS de sicapto gerar %.0f MB <= 100: %s\n", picoMaximo,
                 marca(picoMaximo <= 100));
     std::printf("  crescimento do pico da escala %d para a %d: %+.0f %% <= 10 %%: %s\n",

@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
     }
     if (demo.isEmpty()) demo = demoFolder(escala);
     if (referencias.isEmpty()) referencias = {"03", "07"};
+    // Only the bimesters and the remittance "07" number postings (bench/run passes the
+    // budget "00" too, which has no period).
+    referencias.removeIf([](const QString& r) {
+        const int n = r.toInt();
+        return r.size() != 2 || n < 1 || n > 7;
+    });
     // The embedded engine as the database's owner; the server as the user the environment
     // names, to whom the copy grants what the numbering touches.
     const QByteArray usuario = qgetenv("ISC_USER");

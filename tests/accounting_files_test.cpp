@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -553,3 +555,87 @@ TEST_F(BalancoReceita, RemittancesLeaveOut9000AndTheConsolidatedOneTakesEveryEnt
 }
 
 }  // namespace
+
+// The file holds, for every code, what the statement of its level gives (the first row of
+// a code, in the statement's order, with any amount): the statement with its correlated
+// sums per row, run here level by level, is the reference the balance is made against.
+TEST_F(BalancoReceita, EachCodeCarriesWhatTheStatementOfItsLevelGives) {
+    // A local account derived from an imported synthetic one (summed by its own code), an
+    // imported analytic one published under another code (summed by origin), and postings
+    // of other months, of no sheet and of another year.
+    exec(
+        "INSERT INTO RECTAB (CODRE, NOMRE, TIPO, NIVEL, CODRE_ORIGEM, IMPORTADO, VALIDO) VALUES "
+        "('1112.02.01.00.00.00.00.00', 'IPTU local', 'A', 6, '1112.00.00.00.00.00.00.00', 'N', "
+        "'S')");
+    exec(
+        "INSERT INTO RECTAB (CODRE, NOMRE, TIPO, NIVEL, CODRE_ORIGEM, IMPORTADO, VALIDO) VALUES "
+        "('1113.06.00.00.00.00.00.00', 'ISS novo', 'A', 5, '1113.05.00.00.00.00.00.00', 'S', "
+        "'S')");
+    exec(
+        "INSERT INTO RECDIS (FICHA, CODRE, EMPRESA, EXTRA, VINGRUPO, VINCODIGO) VALUES (8, "
+        "'1112.02.01.00.00.00.00.00', 2, 'N', '002', '001')");
+    exec(
+        "INSERT INTO RECDIS (FICHA, CODRE, EMPRESA, EXTRA) VALUES (9, "
+        "'1113.06.00.00.00.00.00.00', 2, 'N')");
+    exec("INSERT INTO RECORC (CODRE, EMPRESA, TOTOR) VALUES ('1113.06.00.00.00.00.00.00', 2, 80)");
+    exec("INSERT INTO RECALP (ID, FICHA, DTLAN, VALOR) VALUES (3, 8, '2026-02-02', -15.50)");
+    exec("INSERT INTO RECALP (ID, FICHA, DTLAN, VALOR) VALUES (4, 9, '2026-11-02', 12.25)");
+    const struct {
+        int nlanc;
+        std::optional<int> ficha;
+        const char* data;
+        const char* valor;
+    } lancamentos[] = {
+        {20, 8, "2026-03-20", "7.10"},
+        {21, 8, "2026-11-20", "8.20"},
+        {22, 9, "2026-04-20", "0.30"},
+        {23, 9, "2025-04-20", "100.00"},
+        {24, std::nullopt, "2026-03-20", "9.99"},
+        {25, 4, "2026-04-01", "-4.00"},
+    };
+    for (const auto& l : lancamentos)
+        exec("INSERT INTO RECEIT (NLANC, FICHA, DTLAN, VAREC) VALUES (?, ?, ?, ?)",
+             {FieldValue::integer(l.nlanc), l.ficha ? FieldValue::integer(*l.ficha) : FieldValue(),
+              FieldValue::text(l.data), FieldValue::text(l.valor)});
+
+    const SicapLayout& layout = *sicapLayout(QStringLiteral("BalanceteReceita.xml"));
+    const int fId = layout.requireField("idContaReceitaOrcamentaria");
+    for (const char* referencia : {"02", "06", "07", "08"}) {
+        SCOPED_TRACE(referencia);
+        contexto(referencia, "2");
+        const RunContext& ctx = run->context();
+        std::map<QByteArray, std::array<QByteArray, 5>> esperado;
+        for (int nivel = 1; nivel <= 10; ++nivel) {
+            const RecordSet rs = session.query(sqlBalanceteReceita(ctx, nivel));
+            for (const RecordSet::Row& row : rs.rows()) {
+                const auto coluna = [&](const char* nome) {
+                    return row[static_cast<std::size_t>(rs.fieldIndex(nome))];
+                };
+                if (ctx.FILTRA_ENTIDADE && coluna("EMPRESA").toInt() != 2) continue;
+                const std::array<QByteArray, 5> valores{
+                    coluna("ORC_INCIAL").toText(), coluna("ORC_ATUAL").toText(),
+                    coluna("BIMESTRE").toText(), coluna("BIM_ACUMULADO").toText(),
+                    coluna("VINCULO").toText()};
+                if (std::all_of(valores.begin(), valores.begin() + 4,
+                                [](const QByteArray& v) { return v.toDouble() == 0; }))
+                    continue;
+                esperado.emplace(layout.shape(fId, coluna("CODCONTARECEITA").toText()), valores);
+            }
+        }
+        EXPECT_GT(esperado.size(), 5u);
+        const auto m = gerar(referencia);
+        ASSERT_EQ(m.size(), esperado.size());
+        for (const auto& [codigo, valores] : esperado) {
+            SCOPED_TRACE(codigo.toStdString());
+            ASSERT_TRUE(m.count(codigo));
+            const Registro& r = m.at(codigo);
+            EXPECT_EQ(r["valorReceitaOrcadaInicial"], valores[0]);
+            EXPECT_EQ(r["valorReceitaOrcadaAtualizada"], valores[1]);
+            EXPECT_EQ(r["valorReceitaRealizadaBimestral"], valores[2]);
+            EXPECT_EQ(r["valorReceitaRealizadaAcumulada"], valores[3]);
+            if (r["tipoNivelConta"] == "A") {
+                EXPECT_EQ(r["idRecursoVinculado"], valores[4]);
+            }
+        }
+    }
+}

@@ -1,9 +1,14 @@
 #include "files/accounting/Balancetes.h"
 
 #include <QDir>
+#include <QHash>
 #include <QSaveFile>
+#include <algorithm>
+#include <array>
 #include <map>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "app/DatabaseSession.h"
 #include "files/accounting/MapeamentoReceita.h"
@@ -150,15 +155,233 @@ QByteArray sqlDeducaoBalancete(const RunContext& run, const QByteArray& codigo, 
 
 namespace {
 
-bool zero(const FieldValue& valor) { return valor.isNull() || valor.toDecimal().units == 0; }
+// An amount of the revenue tables (NUMERIC(15,2)) in cents; null: 0.
+std::int64_t centavos(const FieldValue& valor) {
+    if (valor.isNull()) return 0;
+    const Decimal d = valor.toDecimal();
+    std::int64_t u = d.units;
+    for (int s = d.scale; s < 2; ++s) u *= 10;
+    for (int s = d.scale; s > 2; --s) u /= 10;
+    return u;
+}
+
+QByteArray textoValor(std::int64_t cents) { return Decimal{cents, 2}.toText(); }
+
+QByteArray inicio(const QByteArray& texto, int n) {
+    return texto.left(std::min<qsizetype>(n, texto.size()));
+}
+
+// What an account sums: its budget, the changes of its budget up to the end of the period,
+// what it collected in the period and since January.
+struct Somas {
+    std::int64_t orcado = 0;
+    std::int64_t alterado = 0;
+    std::int64_t bimestre = 0;
+    std::int64_t acumulado = 0;
+    Somas& operator+=(const Somas& o) {
+        orcado += o.orcado;
+        alterado += o.alterado;
+        bimestre += o.bimestre;
+        acumulado += o.acumulado;
+        return *this;
+    }
+};
+
+// One row of the level statement: what its record takes. The statement is SELECT
+// DISTINCT ordered by every column and the first row of a key wins, so the rows of a
+// level are sorted the same way here (the columns the entity and the run fix are equal in
+// every row; a null level code comes first).
+struct LinhaReceita {
+    QByteArray balco;
+    QByteArray caracteristica;
+    QByteArray vinculo;
+    bool codigoNulo = false;
+    QByteArray codigo;
+    std::int64_t orcado = 0;
+    std::int64_t atual = 0;
+    std::int64_t bimestre = 0;
+    std::int64_t acumulado = 0;
+};
+bool antes(const LinhaReceita& a, const LinhaReceita& b) {
+    return std::tie(a.balco, a.caracteristica, a.vinculo, b.codigoNulo, a.codigo, a.orcado, a.atual,
+                    a.bimestre, a.acumulado) < std::tie(b.balco, b.caracteristica, b.vinculo,
+                                                        a.codigoNulo, b.codigo, b.orcado, b.atual,
+                                                        b.bimestre, b.acumulado);
+}
+
+// The sums of the deduction code list, read once: the deduction sheets of the entity
+// with their budget, and what their sheets changed and collected.
+struct Deducoes {
+    struct Folha {
+        QByteArray codigoTce;  // COD_TCE without its dots; null: never matches
+        bool codigoNulo = false;
+        std::int64_t ficha = 0;
+        bool fichaNula = false;
+        std::int64_t orcado = 0;
+    };
+    std::vector<Folha> folhas;
+    QHash<std::int64_t, std::int64_t> alterado;  // by FICHA_DEDUZ
+    struct Arrecadado {
+        std::int64_t bimestre = 0;
+        int noBimestre = 0;  // postings: a sum over none is null
+        std::int64_t acumulado = 0;
+        int noAcumulado = 0;
+    };
+    QHash<std::int64_t, Arrecadado> arrecadado;  // by FICHADEDUZ
+};
 
 void balanceteReceita(SicapFile& file) {
     const RunContext& run = file.context();
     MapeamentoReceita& mapeamento = MapeamentoReceita::daGeracao(file.shared(), file.DM());
+    DatabaseSession& dm = file.DM();
     const SicapLayout& layout = file.layout();
     const int fId = layout.requireField("idContaReceitaOrcamentaria");
     const int fNivel = layout.requireField("numeroNivelConta");
     const int fDescricao = layout.requireField("descricao");
+    const QByteArray e = entidadeSql(run);
+    const QByteArray m1 = mesSql(run.Mes1).toLatin1();
+    const QByteArray m2 = mesSql(run.Mes2).toLatin1();
+    const bool todas = run.Bim == "08";  // the consolidated remittance: every entity's rows
+    const std::int64_t empresa = e.toLongLong();
+    QByteArray dump;
+    auto le = [&](const QByteArray& sql) {
+        if (!file.debugFolder().isEmpty()) dump += "union\r\n" + sql + "\r\n";
+        return dm.cursor(sql);
+    };
+
+    // The revenue of the year, read once and summed by account: at each level the sums of
+    // a published row are those of the accounts whose code (or origin code) shares its
+    // prefix of that level. The accounts in transit and the deductions never count.
+    std::array<QHash<QByteArray, Somas>, 11> porCodigo;  // by level: prefix of the code
+    std::array<QHash<QByteArray, Somas>, 11> porOrigem;  // by level: prefix of CODRE_ORIGEM
+    auto soma = [&](const QByteArray& codre, bool temOrigem, const QByteArray& origem,
+                    const Somas& s) {
+        for (std::size_t nivel = 1; nivel <= 10; ++nivel) {
+            const int n = receita::prefixoNivel(static_cast<int>(nivel));
+            porCodigo[nivel][inicio(codre, n)] += s;
+            if (temOrigem) porOrigem[nivel][inicio(origem, n)] += s;
+        }
+    };
+    const QByteArray incluido = codigoIncluido(run, "T.CODRE");
+    {
+        auto orcamento =
+            le("SELECT T.CODRE, T.CODRE_ORIGEM, O.TOTOR FROM RECORC O INNER JOIN RECTAB T ON "
+               "T.CODRE = O.CODRE WHERE " +
+               incluido + daEntidade(run, "O.EMPRESA"));
+        while (orcamento->fetch()) {
+            Somas s;
+            s.orcado = centavos(orcamento->value(2));
+            soma(orcamento->value(0).toText(), !orcamento->isNull(1), orcamento->value(1).toText(),
+                 s);
+        }
+    }
+    // The changes and the postings summed by sheet as they come (the database would sort
+    // every posting to group them), then the sheets by their accounts.
+    QHash<std::int64_t, Somas> porFicha;
+    {
+        auto alteracoes =
+            le("SELECT P.FICHA, P.VALOR FROM RECALP P WHERE P.FICHA IS NOT NULL AND "
+               "EXTRACT(MONTH FROM P.DTLAN) <= " +
+               m2);
+        while (alteracoes->fetch())
+            if (!alteracoes->isNull(1))
+                porFicha[alteracoes->value(0).toInt()].alterado += centavos(alteracoes->value(1));
+        const QByteArray noPeriodo =
+            remessa(run) ? "R.DTLAN BETWEEN " + latin(dataSql(run.dtini)) + " AND " +
+                               latin(dataSql(run.dtfim))
+                         : "EXTRACT(MONTH FROM R.DTLAN) IN (" + m1 + ", " + m2 + ")";
+        const QByteArray ateOFim = "EXTRACT(MONTH FROM R.DTLAN) <= " + m2;
+        auto lancamentos = le("SELECT R.FICHA, CASE WHEN " + noPeriodo +
+                              " THEN 1 ELSE 0 END, CASE WHEN " + ateOFim +
+                              " THEN 1 ELSE 0 END, R.VAREC FROM RECEIT R WHERE R.FICHA IS NOT "
+                              "NULL AND R.VAREC IS NOT NULL AND (" +
+                              noPeriodo + " OR " + ateOFim + ")");
+        while (lancamentos->fetch()) {
+            Somas& s = porFicha[lancamentos->value(0).toInt()];
+            const std::int64_t valor = centavos(lancamentos->value(3));
+            if (lancamentos->value(1).toInt() == 1) s.bimestre += valor;
+            if (lancamentos->value(2).toInt() == 1) s.acumulado += valor;
+        }
+    }
+    // The sheets of the included accounts: their sums go to their accounts (the chosen
+    // entity's sheets), and the court link of an origin code is that of its first sheet in
+    // sheet order (any entity's).
+    QHash<QByteArray, QByteArray> vinculoPorOrigem;
+    {
+        auto fichas =
+            le("SELECT D.FICHA, D.EMPRESA, T.CODRE, T.CODRE_ORIGEM, V.VINCULO_TCE FROM RECTAB T "
+               "INNER JOIN RECDIS D ON D.CODRE = T.CODRE LEFT JOIN VINCODIGO V ON V.VINGRUPO = "
+               "D.VINGRUPO AND V.VINCODIGO = D.VINCODIGO WHERE " +
+               incluido + " ORDER BY D.FICHA");
+        while (fichas->fetch()) {
+            const bool temOrigem = !fichas->isNull(3);
+            const QByteArray origem = fichas->value(3).toText();
+            if (temOrigem && !vinculoPorOrigem.contains(origem))
+                vinculoPorOrigem.insert(origem, fichas->isNull(4) ? QByteArray("001000000")
+                                                                  : fichas->value(4).toText());
+            if (!todas && (fichas->isNull(1) || fichas->value(1).toInt() != empresa)) continue;
+            const auto s = porFicha.constFind(fichas->value(0).toInt());
+            if (s != porFicha.cend()) soma(fichas->value(2).toText(), temOrigem, origem, *s);
+        }
+    }
+
+    // The published rows of the ten levels, with the run's entity filter.
+    std::array<std::vector<LinhaReceita>, 11> porNivel;
+    {
+        const QByteArray sql =
+            "SELECT (SELECT EMPRESA FROM TABEMPRESA WHERE EMPRESA = " + e +
+            ") AS EMPRESA, (SELECT CGC FROM TABEMPRESA WHERE EMPRESA = " + e +
+            ") AS CODUNDGESTORA, A.NIVEL, A.CODRE, " + receita::codigoMapeado() + " AS MAPEADO, " +
+            receita::codigoOrigem() + " AS ORIGEM, " + receita::contaContabil() +
+            " AS BALCO_TCE, " + receita::caracteristicaPeculiar() +
+            " AS CARACTERISTICA, Z.TIPO AS TIPO_ORIGEM FROM " + receita::receitasPublicadasFrom() +
+            " WHERE " + receita::receitasPublicadasWhere() +
+            " AND (A.NIVEL BETWEEN 1 AND 10) AND " + codigoIncluido(run, "A.CODRE");
+        if (!file.debugFolder().isEmpty()) dump += "union\r\n" + sql + "\r\n";
+        GeneralQuery& q = file.SQL(sql, remessa(run) ? run.FILTRA_ENTIDADE : true);
+        const int cNivel = q.column("NIVEL");
+        const int cCodre = q.column("CODRE");
+        const int cMapeado = q.column("MAPEADO");
+        const int cOrigem = q.column("ORIGEM");
+        const int cBalco = q.column("BALCO_TCE");
+        const int cCaracteristica = q.column("CARACTERISTICA");
+        const int cTipoOrigem = q.column("TIPO_ORIGEM");
+        for (; !q.eof(); q.next()) {
+            const auto nivel = static_cast<std::size_t>(q.value(cNivel).toInt());
+            const int n = receita::prefixoNivel(static_cast<int>(nivel));
+            LinhaReceita l;
+            l.balco = q.text(cBalco);
+            l.caracteristica = q.text(cCaracteristica);
+            const QByteArray mapeado = q.text(cMapeado);
+            l.codigoNulo = q.value(cMapeado).isNull();
+            if (!l.codigoNulo)
+                l.codigo = receita::codigoNivel(QByteArrayView(mapeado), static_cast<int>(nivel));
+            // By the account's own code when its origin is synthetic, else by the origin
+            // codes against its mapped code.
+            const Somas* s = nullptr;
+            if (q.text(cTipoOrigem) == "S") {
+                const auto it = porCodigo[nivel].constFind(inicio(q.text(cCodre), n));
+                if (it != porCodigo[nivel].cend()) s = &*it;
+            } else if (!l.codigoNulo) {
+                const auto it = porOrigem[nivel].constFind(inicio(mapeado, n));
+                if (it != porOrigem[nivel].cend()) s = &*it;
+            }
+            if (s != nullptr) {
+                l.orcado = s->orcado;
+                l.atual = s->orcado + s->alterado;
+                l.bimestre = s->bimestre;
+                l.acumulado = s->acumulado;
+            }
+            // All four zero: no record.
+            if (l.orcado != 0 || l.atual != 0 || l.bimestre != 0 || l.acumulado != 0) {
+                l.vinculo = vinculoPorOrigem.value(
+                    inicio(q.text(cOrigem), n) + receita::mascaraNivel(static_cast<int>(nivel)),
+                    "001000000");
+                porNivel[nivel].push_back(std::move(l));
+            }
+            if (!file.advance()) return;
+        }
+    }
 
     // The records by key, in key order: the order the file is written in.
     std::map<QByteArray, SicapRecord> registros;
@@ -171,82 +394,150 @@ void balanceteReceita(SicapFile& file) {
         r.set("valorReceitaRealizadaBimestral", bimestre);
         r.set("valorReceitaRealizadaAcumulada", acumulado);
     };
-
-    QByteArray dump;
-    for (int nivel = 1; nivel <= 10; ++nivel) {
-        const QByteArray sql = sqlBalanceteReceita(run, nivel);
-        if (!file.debugFolder().isEmpty()) dump += "union\r\n" + sql + "\r\n";
-        GeneralQuery& q = file.SQL(sql, remessa(run) ? run.FILTRA_ENTIDADE : true);
-        const int cOrcado = q.column("ORC_INCIAL");
-        const int cAtual = q.column("ORC_ATUAL");
-        const int cBimestre = q.column("BIMESTRE");
-        const int cAcumulado = q.column("BIM_ACUMULADO");
-        const int cCodigo = q.column("CODCONTARECEITA");
-        for (; !q.eof(); q.next()) {
-            const bool semValores = zero(q.value(cOrcado)) && zero(q.value(cAtual)) &&
-                                    zero(q.value(cBimestre)) && zero(q.value(cAcumulado));
-            const QByteArray codigo = q.text(cCodigo);
-            const QByteArray chave = layout.shape(fId, codigo);
+    const RecordSet entidade =
+        dm.query("SELECT CGC AS CODUNDGESTORA, TIPO FROM TABEMPRESA WHERE EMPRESA =  " + e);
+    const QByteArray cgc =
+        entidade.isEmpty() ? QByteArray() : entidade.value("CODUNDGESTORA").toText();
+    const QByteArray orgao = latin(run.CODIGO_ORGAO_RECEITA);
+    const QByteArray unidade = latin(run.CODIGO_UNIDADE_RECEITA);
+    for (std::size_t nivel = 1; nivel <= 10; ++nivel) {
+        std::vector<LinhaReceita>& linhas = porNivel[nivel];
+        std::stable_sort(linhas.begin(), linhas.end(), antes);
+        for (const LinhaReceita& l : linhas) {
+            const QByteArray chave = layout.shape(fId, l.codigo);
             // The first row of a key wins.
-            if (!semValores && registros.find(chave) == registros.end()) {
-                SicapRecord& r = registros.emplace(chave, SicapRecord(layout)).first->second;
-                const QByteArray tipo = mapeamento.TIPO_RECEITA(codigo);
-                r.set("idUnidadeGestora", q.text("CODUNDGESTORA"));
-                r.set("idOrgao", q.text("CODORGAO"));
-                r.set("idUnidadeOrcamentaria", q.text("CODUNDORCAMENTARIA"));
-                r.set("contaContabil", q.text("BALCO_TCE"));
-                r.setShaped(fId, chave);
-                r.set("idRecursoVinculado", tipo == "A" ? q.text("VINCULO") : "000000000");
-                valores(r, q.text(cOrcado), q.text(cAtual), q.text(cBimestre), q.text(cAcumulado));
-                // The catalogue's name as it is (a code it lacks: "NÃO ENCONTRADO").
-                r.setShaped(fDescricao, mapeamento.NOME_RECEITA(codigo));
-                r.set("tipoNivelConta", tipo);
-                r.setShaped(fNivel, QByteArray::number(receita::NIVEL_RECEITA(codigo).toInt()));
-                r.set("caracteristicaPeculiar", q.text("CARACTERISTICA"));
-            }
-            if (!file.advance()) return;
+            if (registros.find(chave) != registros.end()) continue;
+            SicapRecord& r = registros.emplace(chave, SicapRecord(layout)).first->second;
+            const QByteArray tipo = mapeamento.TIPO_RECEITA(l.codigo);
+            r.set("idUnidadeGestora", cgc);
+            r.set("idOrgao", orgao);
+            r.set("idUnidadeOrcamentaria", unidade);
+            r.set("contaContabil", l.balco);
+            r.setShaped(fId, chave);
+            r.set("idRecursoVinculado", tipo == "A" ? l.vinculo : QByteArray("000000000"));
+            valores(r, textoValor(l.orcado), textoValor(l.atual), textoValor(l.bimestre),
+                    textoValor(l.acumulado));
+            // The catalogue's name as it is (a code it lacks: "NÃO ENCONTRADO").
+            r.setShaped(fDescricao, mapeamento.NOME_RECEITA(l.codigo));
+            r.set("tipoNivelConta", tipo);
+            r.setShaped(fNivel, QByteArray::number(receita::NIVEL_RECEITA(l.codigo).toInt()));
+            r.set("caracteristicaPeculiar", l.caracteristica);
         }
-    }
-    if (!dump.isEmpty()) {
-        // Design mode: the statements of the ten levels.
-        QSaveFile arquivo(QDir(file.debugFolder()).filePath("BALAC_receita_TO.txt"));
-        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dump) < 0 || !arquivo.commit())
-            throw std::runtime_error(
-                ("Não foi possível gravar " + arquivo.fileName()).toStdString());
+        linhas = {};
     }
 
     // A municipality (entity of type "1") reports its deductions, one record per code of
     // the deduction code list; a deduction code that is also a revenue code replaces it.
-    const RecordSet entidade = file.DM().query(
-        "SELECT CGC AS CODUNDGESTORA, TIPO FROM TABEMPRESA WHERE EMPRESA =  " + entidadeSql(run));
-    if (!entidade.isEmpty() && entidade.value("TIPO").toText().trimmed() == "1") {
+    // The deduction sheets and their sums are read once; each code takes the sheets whose
+    // court code begins with its prefix.
+    std::vector<ContaDeducao> lista;
+    if (!entidade.isEmpty() && entidade.value("TIPO").toText().trimmed() == "1")
+        lista = carregaListaDeducoes(caminhoListaDeducoes());
+    // The sums come from a one-row CADCLI: none, no deduction record.
+    if (!lista.empty() && !dm.query("SELECT FIRST 1 1 FROM CADCLI").isEmpty()) {
+        Deducoes d;
+        {
+            auto folhas =
+                le("SELECT REPLACE(Z.COD_TCE, '.', ''), Z.FICHA, Z.VALOR FROM RECORC_DEDUCOES Z "
+                   "INNER JOIN RECDIS R ON R.FICHA = Z.FICHA WHERE R.EMPRESA = " +
+                   e);
+            while (folhas->fetch())
+                d.folhas.push_back({folhas->value(0).toText(), folhas->isNull(0),
+                                    folhas->value(1).toInt(), folhas->isNull(1),
+                                    -centavos(folhas->value(2))});
+            const QByteArray ate = remessa(run) ? "A.DTLAN <= " + latin(dataSql(run.dtfim))
+                                                : "EXTRACT(MONTH FROM A.DTLAN) <= " + m2;
+            const QByteArray noPeriodo =
+                remessa(run) ? "A.DTLAN BETWEEN " + latin(dataSql(run.dtini)) + " AND " +
+                                   latin(dataSql(run.dtfim))
+                             : "EXTRACT(MONTH FROM A.DTLAN) IN (" + m1 + ", " + m2 + ")";
+            auto alteracoes =
+                le("SELECT A.FICHA_DEDUZ, A.VALOR FROM RECALP A INNER JOIN RECDIS R ON R.FICHA = "
+                   "A.FICHA_DEDUZ WHERE A.VALOR <> 0 AND R.EMPRESA = " +
+                   e + " AND " + ate);
+            while (alteracoes->fetch())
+                d.alterado[alteracoes->value(0).toInt()] -= centavos(alteracoes->value(1));
+            auto deduzidos = le("SELECT A.FICHADEDUZ, CASE WHEN " + noPeriodo +
+                                " THEN 1 ELSE 0 END, CASE WHEN " + ate +
+                                " THEN 1 ELSE 0 END, A.VAREC FROM RECEIT A INNER JOIN RECDIS R "
+                                "ON R.FICHA = A.FICHADEDUZ WHERE A.VAREC <> 0 AND R.EMPRESA = " +
+                                e + " AND (" + noPeriodo + " OR " + ate + ")");
+            while (deduzidos->fetch()) {
+                Deducoes::Arrecadado& a = d.arrecadado[deduzidos->value(0).toInt()];
+                const std::int64_t valor = -centavos(deduzidos->value(3));
+                if (deduzidos->value(1).toInt() == 1) {
+                    a.bimestre += valor;
+                    ++a.noBimestre;
+                }
+                if (deduzidos->value(2).toInt() == 1) {
+                    a.acumulado += valor;
+                    ++a.noAcumulado;
+                }
+            }
+        }
         int prefixo = 0;  // a list row of unknown level keeps the length last in use
-        for (const ContaDeducao& d : carregaListaDeducoes(caminhoListaDeducoes())) {
-            const int p = receita::prefixoDeducao(d.nivel);
+        for (const ContaDeducao& c : lista) {
+            const int p = receita::prefixoDeducao(c.nivel);
             if (p >= 0) prefixo = p;
-            const RecordSet somas = file.DM().query(sqlDeducaoBalancete(run, d.codigo, prefixo));
-            if (somas.isEmpty()) continue;
-            const auto texto = [&](const char* coluna) { return somas.value(coluna).toText(); };
-            if (zero(somas.value("ORC_INCIAL")) && zero(somas.value("ORC_ATUAL")) &&
-                zero(somas.value("BIMESTRE")) && zero(somas.value("BIM_ACUMULADO")))
-                continue;
-            const QByteArray chave = layout.shape(fId, d.codigo);
+            const QByteArray inicioCodigo = c.codigo.left(std::max(prefixo, 0));
+            QByteArray orcado, atual, bimestre, acumulado;
+            if (inicioCodigo.contains('%') || inicioCodigo.contains('_')) {
+                // A pattern character in the code: the database matches it.
+                const RecordSet somas = dm.query(sqlDeducaoBalancete(run, c.codigo, prefixo));
+                if (somas.isEmpty()) continue;
+                orcado = somas.value("ORC_INCIAL").toText();
+                atual = somas.value("ORC_ATUAL").toText();
+                bimestre = somas.value("BIMESTRE").toText();
+                acumulado = somas.value("BIM_ACUMULADO").toText();
+            } else {
+                std::int64_t o = 0, alt = 0, b = 0, ac = 0;
+                bool temBimestre = false, temAcumulado = false;
+                for (const Deducoes::Folha& f : d.folhas) {
+                    if (f.codigoNulo || f.fichaNula || !f.codigoTce.startsWith(inicioCodigo))
+                        continue;
+                    o += f.orcado;
+                    alt += d.alterado.value(f.ficha, 0);
+                    const auto a = d.arrecadado.constFind(f.ficha);
+                    if (a == d.arrecadado.cend()) continue;
+                    b += a->bimestre;
+                    ac += a->acumulado;
+                    temBimestre = temBimestre || a->noBimestre > 0;
+                    temAcumulado = temAcumulado || a->noAcumulado > 0;
+                }
+                orcado = textoValor(o);
+                atual = textoValor(o + alt);
+                // A sum over no posting is null.
+                if (temBimestre) bimestre = textoValor(b);
+                if (temAcumulado) acumulado = textoValor(ac);
+            }
+            const auto nulo = [](const QByteArray& t) {
+                Decimal v;
+                return t.isEmpty() || (Decimal::parse(t, v) && v.units == 0);
+            };
+            if (nulo(orcado) && nulo(atual) && nulo(bimestre) && nulo(acumulado)) continue;
+            const QByteArray chave = layout.shape(fId, c.codigo);
             auto it = registros.find(chave);
             if (it == registros.end()) it = registros.emplace(chave, SicapRecord(layout)).first;
             SicapRecord& r = it->second;
-            r.set("idUnidadeGestora", texto("CODUNDGESTORA"));
-            r.set("idOrgao", texto("CODORGAO"));
-            r.set("idUnidadeOrcamentaria", texto("CODUNDORCAMENTARIA"));
-            r.set("contaContabil", texto("BALCO_TCE"));
+            r.set("idUnidadeGestora", cgc);
+            r.set("idOrgao", orgao);
+            r.set("idUnidadeOrcamentaria", unidade);
+            r.set("contaContabil", QByteArray("62131010000000000"));
             r.setShaped(fId, chave);
-            r.set("idRecursoVinculado", d.tipo == "A" ? texto("VINCULO") : "000000000");
-            valores(r, texto("ORC_INCIAL"), texto("ORC_ATUAL"), texto("BIMESTRE"),
-                    texto("BIM_ACUMULADO"));
-            r.set(fDescricao, d.descricao);
-            r.set("tipoNivelConta", d.tipo);
-            r.setShaped(fNivel, QByteArray::number(d.nivel.trimmed().toInt()));
-            r.set("caracteristicaPeculiar", texto("CARACTERISTICA"));
+            r.set("idRecursoVinculado", c.tipo == "A" ? QByteArray("001000000") : "000000000");
+            valores(r, orcado, atual, bimestre, acumulado);
+            r.set(fDescricao, c.descricao);
+            r.set("tipoNivelConta", c.tipo);
+            r.setShaped(fNivel, QByteArray::number(c.nivel.trimmed().toInt()));
+            r.set("caracteristicaPeculiar", QByteArray("105"));
         }
+    }
+    if (!dump.isEmpty()) {
+        // Design mode: the statements the balance read.
+        QSaveFile arquivo(QDir(file.debugFolder()).filePath("BALAC_receita_TO.txt"));
+        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(dump) < 0 || !arquivo.commit())
+            throw std::runtime_error(
+                ("Não foi possível gravar " + arquivo.fileName()).toStdString());
     }
 
     const int fBimestre = layout.fieldIndex("bimestre");
