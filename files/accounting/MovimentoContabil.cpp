@@ -48,32 +48,32 @@ QByteArray sqlLimpaNumeracao(const RunContext& run) {
 }
 
 QByteArray sqlNumeraLancamentos(const RunContext& run) {
-    // One statement numbers every line inside the database: a posting is the lines of one
-    // type group, date, event and key, and its number is the next one of the sequence in
-    // posting order, so a line's number is its posting's rank in that order after the
-    // sequence's value, and the sequence takes one number per posting (drawn at once: the
-    // rank from either end gives the count). The lines are written in key order, close to
-    // the order they are stored in (in posting order every write would land on another
-    // page), each through the record key the walk found.
-    const QByteArray tipo =
-        "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE >= 4 AND A.IE < 32 THEN '2' "
-        "WHEN A.IE >= 32 THEN '3' ELSE '0' END";
-    auto ordem = [&](const char* sentido) {
-        return "ORDER BY " + tipo + sentido + ", A.DATAE" + sentido + ", COALESCE(A.EVENTO, 0)" +
-               sentido + ", COALESCE(A.CHAVE, '0')" + sentido;
-    };
+    // One statement walks the lines to number in posting order and draws one number per
+    // posting inside the database: no round trip per line or per posting. The line number
+    // breaks ties, so the walk is the same on every run.
     return "EXECUTE BLOCK AS "
-           "DECLARE LINHA CHAR(8) CHARACTER SET OCTETS; DECLARE POSICAO BIGINT; "
-           "DECLARE INVERSA BIGINT; DECLARE BASE BIGINT; DECLARE PRIMEIRA SMALLINT = 1; "
+           "DECLARE SEQ INTEGER; DECLARE TIPO CHAR(1); DECLARE DIA DATE; "
+           "DECLARE EVENTO INTEGER; DECLARE CHAVE VARCHAR(30); DECLARE SISTEMA CHAR(1); "
+           "DECLARE TIPO_ANT CHAR(1); DECLARE DIA_ANT DATE; DECLARE EVENTO_ANT INTEGER; "
+           "DECLARE CHAVE_ANT VARCHAR(30); DECLARE PRIMEIRA SMALLINT = 1; "
+           "DECLARE NUMERO INTEGER; "
            "BEGIN "
-           "FOR SELECT A.RDB$DB_KEY, DENSE_RANK() OVER (" +
-           ordem("") + "), DENSE_RANK() OVER (" + ordem(" DESC") + ") FROM CONDIA_TCE A WHERE " +
+           "FOR SELECT A.SEQUENCIA, "
+           "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE >= 4 AND A.IE < 32 THEN '2' "
+           "WHEN A.IE >= 32 THEN '3' ELSE '0' END, "
+           "A.DATAE, COALESCE(A.EVENTO, 0), COALESCE(A.CHAVE, '0'), "
+           "(SELECT CASE P.GRUPO WHEN 'O' THEN '1' WHEN 'C' THEN '4' ELSE '3' END "
+           "FROM CONPLA_TCE P WHERE P.BALCO = A.BALCO) "
+           "FROM CONDIA_TCE A WHERE " +
            numeradas(run) +
-           " ORDER BY A.SEQUENCIA INTO :LINHA, :POSICAO, :INVERSA DO BEGIN "
-           "IF (PRIMEIRA = 1) THEN BEGIN "
-           "BASE = GEN_ID(GEN_CONPLA_SAGRES_ID, POSICAO + INVERSA - 1) - (POSICAO + INVERSA - 1); "
+           " ORDER BY 2, 3, 4, 5, 6, 1 "
+           "INTO :SEQ, :TIPO, :DIA, :EVENTO, :CHAVE, :SISTEMA DO BEGIN "
+           "IF (PRIMEIRA = 1 OR TIPO IS DISTINCT FROM TIPO_ANT OR DIA IS DISTINCT FROM DIA_ANT "
+           "OR EVENTO IS DISTINCT FROM EVENTO_ANT OR CHAVE IS DISTINCT FROM CHAVE_ANT) THEN BEGIN "
+           "NUMERO = GEN_ID(GEN_CONPLA_SAGRES_ID, 1); "
+           "TIPO_ANT = TIPO; DIA_ANT = DIA; EVENTO_ANT = EVENTO; CHAVE_ANT = CHAVE; "
            "PRIMEIRA = 0; END "
-           "UPDATE CONDIA_TCE SET SEQ_SAGRES = :BASE + :POSICAO WHERE RDB$DB_KEY = :LINHA; "
+           "UPDATE CONDIA_TCE SET SEQ_SAGRES = :NUMERO WHERE SEQUENCIA = :SEQ; "
            "END "
            "END";
 }
