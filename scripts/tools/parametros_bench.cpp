@@ -17,9 +17,11 @@
 #include "app/Settings.h"
 #include "app/TabelaEditavel.h"
 #include "desktop/TfrmAppException.h"
+#include "desktop/parameters/Cadastros.h"
 #include "desktop/parameters/Deducoes.h"
 #include "desktop/parameters/Localizadores.h"
 #include "desktop/parameters/OrgaoUnidade.h"
+#include "desktop/parameters/Publicacao.h"
 #include "desktop/parameters/Vinculos.h"
 
 using namespace kumba;
@@ -131,6 +133,14 @@ int main(int argc, char** argv) {
          [](QWidget* w) { return static_cast<TFrmReceitaDed*>(w)->tabela().rowCount(); }},
         {"TFrmListaReceitaDeducao", [&] { return new TFrmListaReceitaDeducao; },
          [](QWidget* w) { return static_cast<TFrmListaReceitaDeducao*>(w)->lista()->rowCount(); }},
+        {"TFrmPublicacao", [&] { return new TFrmPublicacao(session); },
+         [](QWidget* w) { return static_cast<TFrmPublicacao*>(w)->tabela().rowCount(); }},
+        {"TFrmUnidOrc", [&] { return new TFrmUnidOrc(session); },
+         [](QWidget* w) { return static_cast<TFrmUnidOrc*>(w)->tabela().rowCount(); }},
+        {"TFrmContaBancaria", [&] { return new TFrmContaBancaria(session); },
+         [](QWidget* w) { return static_cast<TFrmContaBancaria*>(w)->tabela().rowCount(); }},
+        {"TFrmExtra", [&] { return new TFrmExtra(session); },
+         [](QWidget* w) { return static_cast<TFrmExtra*>(w)->tabela().rowCount(); }},
     };
     std::printf("\n%-22s %10s %10s %8s  (meta: primeiras linhas em <= 100 ms)\n", "janela",
                 "parede ms", "cpu ms", "linhas");
