@@ -1,20 +1,63 @@
 // The self-check of written files alone, over files already on disk (a run folder of the
 // demo, say), to time the reading apart from the run that wrote them:
-//   selfcheck_bench [--rodadas N] FILE_OR_FOLDER...
+//   selfcheck_bench [--rodadas N] [FILE_OR_FOLDER...]
+// Without files it writes a MovimentoContabil.xml of 322,542 records (what reference "07"
+// of the --escala 100 demo writes) into a temporary folder and checks that.
 // For each SICAP file: records, size, the median time of assureFile() and the rate.
 // Not a test: nothing is asserted.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cstdio>
 
 #include "bench/BenchSupport.h"
 #include "generation/FileAssurance.h"
 #include "records/Sha256.h"
+#include "sicap/SicapXmlWriter.h"
 
 using namespace kumba;
 using namespace kumba::bench;
+
+namespace {
+
+// A MovimentoContabil.xml of `count` records with values of every field's shape, written
+// by the program's writer; empty when it could not be written.
+QString writeSample(const QString& folder, int count) {
+    const SicapLayout& layout = *sicapLayout(QStringLiteral("MovimentoContabil.xml"));
+    SicapXmlWriter writer(folder, layout.fileName);
+    if (!writer.open()) return {};
+    SicapRecord record(layout);
+    for (int i = 0; i < count; ++i) {
+        for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+            const SicapField& field = layout.fields[f];
+            const int index = static_cast<int>(f);
+            switch (field.format) {
+                case 'V':
+                    record.set(index, QByteArray::number(i % 100000) + ",25");
+                    break;
+                case 'D':
+                    record.set(index, "15/07/2026");
+                    break;
+                case 'I':
+                    record.set(index, QByteArray::number(i % 1000));
+                    break;
+                case 'S':
+                    record.set(index, "Lancamento " + QByteArray::number(i));
+                    break;
+                default:
+                    record.set(index, field.type == SicapFieldType::Integer
+                                          ? QByteArray::number(i % 1000)
+                                          : QByteArray("A"));
+            }
+        }
+        if (!writer.write(record)) return {};
+    }
+    return writer.finish().status == WriteStatus::Written ? writer.filePath() : QString();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -34,9 +77,15 @@ int main(int argc, char** argv) {
             files << args[i];
         }
     }
+    QTemporaryDir work;
     if (files.isEmpty()) {
-        std::fprintf(stderr, "uso: selfcheck_bench [--rodadas N] ARQUIVO_OU_PASTA...\n");
-        return 3;
+        const QString sample = writeSample(work.path(), 322542);
+        if (sample.isEmpty()) {
+            std::fprintf(stderr, "não foi possível gravar o arquivo de exemplo em %s\n",
+                         qPrintable(work.path()));
+            return 1;
+        }
+        files << sample;
     }
     double total = 0;
     qint64 totalBytes = 0;
