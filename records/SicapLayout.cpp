@@ -1,11 +1,12 @@
 #include "records/SicapLayout.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
+#include "records/Sha256.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
 
@@ -82,7 +83,6 @@ class FileChecker {
           layout_(layout),
           facts_(facts),
           visitor_(visitor),
-          hash_(QCryptographicHash::Sha256),
           values_(layout.fields.size()) {
         element_ = toWindows1252(layout.elementName());
         if (facts_) {
@@ -150,34 +150,61 @@ class FileChecker {
     }
 
     // Reads the next line into line_ without its CR LF; false at the end of the file.
+    // The file is read in large blocks into buffer_ (hashed as they arrive) and line_ is
+    // a view into it, valid until the next call.
     bool next() {
         if (pending_) {
             pending_ = false;
             return true;
         }
-        if (file_.atEnd()) return false;
-        line_.resize(std::max<qsizetype>(line_.capacity(), 4096));
-        qsizetype length = 0;
-        for (;;) {  // a line longer than the buffer is read in pieces
-            const qint64 n = file_.readLine(line_.data() + length, line_.size() - length);
-            if (n <= 0) break;
-            length += n;
-            if (line_[length - 1] == '\n' || file_.atEnd()) break;
-            line_.resize(line_.size() * 2);
+        qsizetype searched = 0;  // bytes after begin_ known to hold no LF
+        const char* lf = nullptr;
+        for (;;) {
+            lf = static_cast<const char*>(
+                std::memchr(buffer_.constData() + begin_ + searched, '\n',
+                            static_cast<std::size_t>(end_ - begin_ - searched)));
+            if (lf != nullptr) break;
+            searched = end_ - begin_;
+            if (!fill()) break;
         }
-        line_.truncate(length);
+        if (begin_ == end_) return false;
+        const qsizetype length =
+            lf != nullptr ? lf - (buffer_.constData() + begin_) + 1 : end_ - begin_;
+        QByteArrayView line(buffer_.constData() + begin_, length);
+        begin_ += length;
         ++number_;
         bytes_ += length;
-        if (facts_) hash_.addData(line_);
-        if (line_.endsWith("\r\n")) {
-            line_.chop(2);
-        } else if (line_.endsWith('\n')) {
-            line_.chop(1);
+        if (line.endsWith("\r\n")) {
+            line.chop(2);
+        } else if (line.endsWith('\n')) {
+            line.chop(1);
             problem(QStringLiteral("a linha termina só com LF; o esperado é CR LF."));
         } else {
             problem(QStringLiteral("a última linha não termina com CR LF."));
         }
+        line_ = line;
         if (line_.contains('\r')) problem(QStringLiteral("CR solto dentro da linha."));
+        return true;
+    }
+
+    // Moves the unread rest of the buffer to its start and reads the next block after it
+    // (the buffer grows for a line longer than itself); false at the end of the file.
+    bool fill() {
+        if (atEnd_) return false;
+        if (begin_ > 0) {
+            std::memmove(buffer_.data(), buffer_.constData() + begin_,
+                         static_cast<std::size_t>(end_ - begin_));
+            end_ -= begin_;
+            begin_ = 0;
+        }
+        if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+        const qint64 n = file_.read(buffer_.data() + end_, buffer_.size() - end_);
+        if (n <= 0) {
+            atEnd_ = true;
+            return false;
+        }
+        if (facts_) hash_.addData(QByteArrayView(buffer_.constData() + end_, n));
+        end_ += n;
         return true;
     }
 
@@ -250,7 +277,7 @@ class FileChecker {
                     QByteArrayView raw) {
         const auto name = [&] { return fromWindows1252(label); };
         QByteArray& value = values_[index];
-        value.clear();
+        value.truncate(0);  // keeps its buffer for the next record
         // Most values have nothing to unescape: copied whole.
         bool plain = true;
         for (const char c : raw) plain = plain && c != '&' && c != '<' && c != '>';
@@ -406,7 +433,7 @@ class FileChecker {
     const SicapLayout& layout_;
     SicapFileFacts* facts_;
     const SicapRecordVisitor& visitor_;
-    QCryptographicHash hash_;
+    Sha256 hash_;
     int kindField_ = -1;
     qint64 bytes_ = 0;
     qint64 record_ = 0;
@@ -416,7 +443,12 @@ class FileChecker {
     std::vector<QByteArray> labels_;
     std::vector<QByteArray> startTags_;  // "<label>"
     std::vector<QByteArray> endTags_;    // "</label>"
-    QByteArray line_;
+    static constexpr qsizetype kBlock = 1 << 20;
+    QByteArray buffer_{kBlock, Qt::Uninitialized};
+    qsizetype begin_ = 0;  // the first unread byte of buffer_
+    qsizetype end_ = 0;    // past the last byte read into buffer_
+    bool atEnd_ = false;
+    QByteArrayView line_;  // the current line, a view into buffer_
     qint64 number_ = 0;
     bool pending_ = false;  // line_ was read but not used: next() gives it again
     bool failedToRead_ = false;
@@ -429,7 +461,7 @@ class FileChecker {
 QStringList checkSicapFile(const QString& path, const SicapLayout& layout, SicapFileFacts* facts,
                            const SicapRecordVisitor& visitor) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(path)};
     return FileChecker(file, layout, facts, visitor).run();
 }
