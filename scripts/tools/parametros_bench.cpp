@@ -16,6 +16,7 @@
 #include "app/ImportaVinculos.h"
 #include "app/Settings.h"
 #include "app/TabelaEditavel.h"
+#include "desktop/Caixas.h"
 #include "desktop/TfrmAppException.h"
 #include "desktop/parameters/Cadastros.h"
 #include "desktop/parameters/Deducoes.h"
@@ -52,10 +53,23 @@ double mediana(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// A benchmark runs unattended: a message goes to standard error instead of waiting for a
+// click, and a question is answered No.
+class CaixasDoBench : public Caixas {
+  public:
+    void mensagem(QWidget*, const RunMessage& message) override {
+        std::fprintf(stderr, "[%s] %s\n", qPrintable(message.title),
+                     qPrintable(textoDaCaixa(message.text)));
+    }
+    bool pergunta(QWidget*, const QString&, const QString&) override { return false; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     KumbaApplication app(argc, argv);
+    CaixasDoBench caixasDoBench;
+    setCaixas(&caixasDoBench);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "Uso: kumba_parametros_bench INSTALACAO [ENTIDADE] [RODADAS]\n");
