@@ -390,4 +390,25 @@ bool gravaPendencias(QWidget* janela, TabelaEditavel& tabela, const QString& men
     return false;
 }
 
+bool confirmaNaGrade(QWidget* janela, GradeParametros* grade, TabelaEditavel& tabela,
+                     const QString& mensagemDeFalha,
+                     const std::function<void()>& voltaAoModoConsulta) {
+    grade->fechaEditor();
+    grade->setFocus();
+    if (!gravaPendencias(janela, tabela, mensagemDeFalha)) return false;
+    const int linha = grade->linhaAtual();
+    voltaAoModoConsulta();
+    tabela.abre();
+    if (linha >= 0 && linha < tabela.rowCount()) grade->selectRow(linha);
+    return true;
+}
+
+void cancelaNaGrade(GradeParametros* grade, TabelaEditavel& tabela,
+                    const std::function<void()>& voltaAoModoConsulta) {
+    const int linha = grade->linhaAtual();
+    voltaAoModoConsulta();
+    tabela.descarta();
+    if (linha >= 0 && linha < tabela.rowCount()) grade->selectRow(linha);
+}
+
 }  // namespace kumba

@@ -171,4 +171,14 @@ class TJanelaLocaliza : public QDialog {
 // stay pending. True when committed.
 bool gravaPendencias(QWidget* janela, TabelaEditavel& tabela, const QString& mensagemDeFalha);
 
+// Confirmar and Cancelar of a window edited in its grid. Confirmar: the cell being typed
+// into is part of what is saved (gravaPendencias); once saved, `voltaAoModoConsulta` and the
+// rows as the database keeps them, on the same row. Cancelar: `voltaAoModoConsulta` and the
+// pending changes dropped, on the same row.
+bool confirmaNaGrade(QWidget* janela, GradeParametros* grade, TabelaEditavel& tabela,
+                     const QString& mensagemDeFalha,
+                     const std::function<void()>& voltaAoModoConsulta);
+void cancelaNaGrade(GradeParametros* grade, TabelaEditavel& tabela,
+                    const std::function<void()>& voltaAoModoConsulta);
+
 }  // namespace kumba

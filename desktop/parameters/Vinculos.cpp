@@ -681,21 +681,12 @@ void TFrmVinculo::voltaAoModoConsulta() {
 }
 
 void TFrmVinculo::Confirmar() {
-    // A cell being typed into is part of what is saved.
-    DBGrid1->fechaEditor();
-    DBGrid1->setFocus();
-    if (!gravaPendencias(this, *tabela_, QStringLiteral("Erro ao Gravar"))) return;
-    const int linha = DBGrid1->linhaAtual();
-    voltaAoModoConsulta();
-    tabela_->abre();
-    if (linha >= 0 && linha < tabela_->rowCount()) DBGrid1->selectRow(linha);
+    confirmaNaGrade(this, DBGrid1, *tabela_, QStringLiteral("Erro ao Gravar"),
+                    [this] { voltaAoModoConsulta(); });
 }
 
 void TFrmVinculo::Cancelar() {
-    const int linha = DBGrid1->linhaAtual();
-    voltaAoModoConsulta();
-    tabela_->descarta();
-    if (linha >= 0 && linha < tabela_->rowCount()) DBGrid1->selectRow(linha);
+    cancelaNaGrade(DBGrid1, *tabela_, [this] { voltaAoModoConsulta(); });
 }
 
 void TFrmVinculo::LocalizaVinculo() {
