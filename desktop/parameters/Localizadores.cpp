@@ -399,7 +399,8 @@ void TFrmLocalizaPCASP::CALCULA_SALDOS(const QString& entidade) {
     const int geracao = ++geracao_;
     calculo_ = std::make_shared<Calculo>();
     QByteArray sql =
-        "SELECT BALCO, SUM(COALESCE(DEBIT, 0)) - SUM(COALESCE(CREDI, 0)) FROM CONDIA_TCE";
+        // Nulls count as 0; summed first and replaced once per account, not once per line.
+        "SELECT BALCO, COALESCE(SUM(DEBIT), 0) - COALESCE(SUM(CREDI), 0) FROM CONDIA_TCE";
     std::vector<FieldValue> valores;
     if (!entidade.isEmpty()) {
         sql += " WHERE UG = ?";
