@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/DatabaseSession.h"
+#include "records/SicapLayout.h"
 
 namespace kumba {
 
@@ -91,6 +92,11 @@ QByteArray GeneralQuery::text(int column) const { return value(column).toText();
 fb::Statement& GeneralQuery::statement() {
     if (!statement_) throw std::logic_error("Cannot perform this operation on a closed dataset");
     return *statement_;
+}
+
+CampoColuna campoColuna(const SicapLayout& layout, const GeneralQuery& query, const char* campo,
+                        const char* coluna) {
+    return {layout.requireField(campo), query.column(coluna)};
 }
 
 }  // namespace kumba

@@ -60,4 +60,15 @@ class GeneralQuery {
     qint64 position_ = 0;
 };
 
+struct SicapLayout;
+
+// A layout field and the query column that fills it, both resolved by name once before a
+// generator's loop over its rows.
+struct CampoColuna {
+    int campo;
+    int coluna;
+};
+CampoColuna campoColuna(const SicapLayout& layout, const GeneralQuery& query, const char* campo,
+                        const char* coluna);
+
 }  // namespace kumba

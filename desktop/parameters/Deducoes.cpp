@@ -247,27 +247,11 @@ bool TFrmReceitaDed::codigoInvalido(int linha) const {
 }
 
 void TFrmReceitaDed::Alterar() {
-    const int coluna = tabela_->campo(kCodTce);
-    tabela_->setHeaderData(coluna, Qt::Horizontal, QString::fromUtf8("Código TCE (F2)"));
-    tabela_->setEditavel(true);
-    DBGrid1->setEdicaoNaCelula(true);
-    LIBERA_EDICAO(this);
-    // The grid is the window's input in edit mode, in the window's colour.
-    DBGrid1->setEnabled(true);
-    QPalette pal = DBGrid1->viewport()->palette();
-    pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-    DBGrid1->viewport()->setPalette(pal);
-    const int linha = std::max(DBGrid1->linhaAtual(), 0);
-    if (linha < tabela_->rowCount()) DBGrid1->setCurrentIndex(tabela_->index(linha, coluna));
-    DBGrid1->setFocus();
+    entraNaEdicaoDaGrade(this, DBGrid1, *tabela_, kCodTce, QString::fromUtf8("Código TCE (F2)"));
 }
 
 void TFrmReceitaDed::voltaAoModoConsulta() {
-    tabela_->setEditavel(false);
-    DBGrid1->setEdicaoNaCelula(false);
-    tabela_->setHeaderData(tabela_->campo(kCodTce), Qt::Horizontal,
-                           QString::fromUtf8("Código TCE"));
-    BLOQUEIA_EDICAO(this);
+    saiDaEdicaoDaGrade(this, DBGrid1, *tabela_, kCodTce, QString::fromUtf8("Código TCE"));
 }
 
 void TFrmReceitaDed::Confirmar() {

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/DatabaseSession.h"
 #include "app/Firebird.h"
@@ -388,6 +389,29 @@ bool gravaPendencias(QWidget* janela, TabelaEditavel& tabela, const QString& men
     for (const QString& erro : erros) TRADUZ_ERRO_BD(janela, erro);
     caixas().mensagem(janela, {QStringLiteral("Erro"), mensagemDeFalha, MessageIcon::Error});
     return false;
+}
+
+void entraNaEdicaoDaGrade(QWidget* janela, GradeParametros* grade, TabelaEditavel& tabela,
+                          const QString& campo, const QString& tituloEmEdicao) {
+    const int coluna = tabela.campo(campo);
+    tabela.setHeaderData(coluna, Qt::Horizontal, tituloEmEdicao);
+    tabela.setEditavel(true);
+    grade->setEdicaoNaCelula(true);
+    LIBERA_EDICAO(janela);
+    // The grid is the window's input in edit mode, in the window's colour.
+    grade->setEnabled(true);
+    setCor(grade->viewport(), corDaJanela());
+    const int linha = std::max(grade->linhaAtual(), 0);
+    if (linha < tabela.rowCount()) grade->setCurrentIndex(tabela.index(linha, coluna));
+    grade->setFocus();
+}
+
+void saiDaEdicaoDaGrade(QWidget* janela, GradeParametros* grade, TabelaEditavel& tabela,
+                        const QString& campo, const QString& titulo) {
+    tabela.setEditavel(false);
+    grade->setEdicaoNaCelula(false);
+    tabela.setHeaderData(tabela.campo(campo), Qt::Horizontal, titulo);
+    BLOQUEIA_EDICAO(janela);
 }
 
 bool confirmaNaGrade(QWidget* janela, GradeParametros* grade, TabelaEditavel& tabela,

@@ -175,6 +175,13 @@ bool gravaPendencias(QWidget* janela, TabelaEditavel& tabela, const QString& men
 // into is part of what is saved (gravaPendencias); once saved, `voltaAoModoConsulta` and the
 // rows as the database keeps them, on the same row. Cancelar: `voltaAoModoConsulta` and the
 // pending changes dropped, on the same row.
+// Alterar of a window edited in its grid: the column `campo` captioned `tituloEmEdicao`, the
+// grid editable and in the window's colour, the current row's cell of `campo` focused.
+// `saiDaEdicaoDaGrade` takes it back to browse mode with the caption `titulo`.
+void entraNaEdicaoDaGrade(QWidget* janela, GradeParametros* grade, TabelaEditavel& tabela,
+                          const QString& campo, const QString& tituloEmEdicao);
+void saiDaEdicaoDaGrade(QWidget* janela, GradeParametros* grade, TabelaEditavel& tabela,
+                        const QString& campo, const QString& titulo);
 bool confirmaNaGrade(QWidget* janela, GradeParametros* grade, TabelaEditavel& tabela,
                      const QString& mensagemDeFalha,
                      const std::function<void()>& voltaAoModoConsulta);

@@ -657,27 +657,13 @@ void TFrmVinculo::showEvent(QShowEvent* event) {
 }
 
 void TFrmVinculo::Alterar() {
-    const int coluna = tabela_->campo(QStringLiteral("VINCULO_TCE"));
-    tabela_->setHeaderData(coluna, Qt::Horizontal, QStringLiteral("Vinculo TCE (F2)"));
-    tabela_->setEditavel(true);
-    DBGrid1->setEdicaoNaCelula(true);
-    LIBERA_EDICAO(this);
-    // The grid is the window's input in edit mode.
-    DBGrid1->setEnabled(true);
-    QPalette pal = DBGrid1->viewport()->palette();
-    pal.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
-    DBGrid1->viewport()->setPalette(pal);
-    const int linha = std::max(DBGrid1->linhaAtual(), 0);
-    if (linha < tabela_->rowCount()) DBGrid1->setCurrentIndex(tabela_->index(linha, coluna));
-    DBGrid1->setFocus();
+    entraNaEdicaoDaGrade(this, DBGrid1, *tabela_, QStringLiteral("VINCULO_TCE"),
+                         QStringLiteral("Vinculo TCE (F2)"));
 }
 
 void TFrmVinculo::voltaAoModoConsulta() {
-    tabela_->setEditavel(false);
-    DBGrid1->setEdicaoNaCelula(false);
-    tabela_->setHeaderData(tabela_->campo(QStringLiteral("VINCULO_TCE")), Qt::Horizontal,
-                           QStringLiteral("Vinculo TCE"));
-    BLOQUEIA_EDICAO(this);
+    saiDaEdicaoDaGrade(this, DBGrid1, *tabela_, QStringLiteral("VINCULO_TCE"),
+                       QStringLiteral("Vinculo TCE"));
 }
 
 void TFrmVinculo::Confirmar() {

@@ -145,23 +145,19 @@ void movimentoContabil(SicapFile& file) {
 
     GeneralQuery& q = file.SQL(sqlMovimentoContabil(run), true);
     const SicapLayout& layout = file.layout();
-    struct Par {
-        int campo;
-        int coluna;
-    };
-    const Par pares[] = {
-        {layout.requireField("idUnidadeGestora"), q.column("CODUNDGESTORA")},
-        {layout.requireField("numeroRegistro"), q.column("NUMEROREGISTRO")},
-        {layout.requireField("numeroLancamento"), q.column("NUMEROLANCAMENTO")},
-        {layout.requireField("contaContabil"), q.column("CONTACONTABIL")},
-        {layout.requireField("identificador"), q.column("IDENTIFICADOR")},
-        {layout.requireField("dataLancamento"), q.column("DATALANCAMENTO")},
-        {layout.requireField("valor"), q.column("VALOR")},
-        {layout.requireField("historico"), q.column("HISTORICO")},
+    const CampoColuna pares[] = {
+        campoColuna(layout, q, "idUnidadeGestora", "CODUNDGESTORA"),
+        campoColuna(layout, q, "numeroRegistro", "NUMEROREGISTRO"),
+        campoColuna(layout, q, "numeroLancamento", "NUMEROLANCAMENTO"),
+        campoColuna(layout, q, "contaContabil", "CONTACONTABIL"),
+        campoColuna(layout, q, "identificador", "IDENTIFICADOR"),
+        campoColuna(layout, q, "dataLancamento", "DATALANCAMENTO"),
+        campoColuna(layout, q, "valor", "VALOR"),
+        campoColuna(layout, q, "historico", "HISTORICO"),
     };
     while (!q.eof()) {
         SicapRecord& r = file.append();
-        for (const Par& p : pares) r.set(p.campo, q.text(p.coluna));
+        for (const CampoColuna& p : pares) r.set(p.campo, q.text(p.coluna));
         file.post();
         q.next();
         if (!file.advance()) return;

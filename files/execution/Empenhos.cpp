@@ -150,15 +150,11 @@ void empenhos(SicapFile& file) {
     // Columns and fields by name, resolved once: the loop below runs for every
     // commitment of the year.
     const SicapLayout& layout = file.layout();
-    struct Par {
-        int campo;
-        int coluna;
-    };
     auto par = [&](const char* campo, const char* coluna) {
-        return Par{layout.requireField(campo), q.column(coluna)};
+        return campoColuna(layout, q, campo, coluna);
     };
     // Fields copied from their column as they are (the layout shapes them).
-    const std::array<Par, 14> diretos{
+    const std::array<CampoColuna, 14> diretos{
         par("idUnidadeGestora", "CODUNDGESTORA"),
         par("idOrgao", "CODORGAO"),
         par("idUnidadeOrcamentaria", "CODUNDORCAMENTARIA"),
@@ -175,19 +171,19 @@ void empenhos(SicapFile& file) {
         par("caracteristicaPeculiar", "CARACPECULIAR"),
     };
     // Fields left out (empty) when their column is.
-    const std::array<Par, 3> seHouver{par("numeroContrato", "NUMCONTRATO"),
-                                      par("numeroConvenio", "NUMCONVENIO"),
-                                      par("numeroObra", "NUMOBRA")};
-    const Par rubrica = par("idRubricaDespesa", "CODRUBRICA");
-    const Par credor = par("idCredor", "CODCREDOR");
+    const std::array<CampoColuna, 3> seHouver{par("numeroContrato", "NUMCONTRATO"),
+                                              par("numeroConvenio", "NUMCONVENIO"),
+                                              par("numeroObra", "NUMOBRA")};
+    const CampoColuna rubrica = par("idRubricaDespesa", "CODRUBRICA");
+    const CampoColuna credor = par("idCredor", "CODCREDOR");
     const int cCodTip = q.column("CODTIP");
     const int fNumero = layout.requireField("numeroEmpenho");
     const int cAno = q.column("ANOEMPENHO");
     const int cMes = q.column("MESEMPENHO");
     const int cNumero = q.column("NUMEROEMPENHO");
-    const Par processo = par("numeroProcesso", "NUMPROCESSO");
-    const Par dataContrato = par("dataContrato", "DATACONTRATO");
-    const Par tipo = par("tipo", "TIPO");
+    const CampoColuna processo = par("numeroProcesso", "NUMPROCESSO");
+    const CampoColuna dataContrato = par("dataContrato", "DATACONTRATO");
+    const CampoColuna tipo = par("tipo", "TIPO");
     const int fConta = layout.requireField("contaContabil");
 
     // One scratch buffer per column: a value's text stays valid until its column is read
@@ -198,7 +194,7 @@ void empenhos(SicapFile& file) {
 
     while (!q.eof()) {
         SicapRecord& r = file.append();
-        for (const Par& p : diretos) r.set(p.campo, col(p.coluna));
+        for (const CampoColuna& p : diretos) r.set(p.campo, col(p.coluna));
         r.set(fConta, "62213010000000000");
         r.set(rubrica.campo, col(rubrica.coluna).toByteArray() + "000000000");
         r.setShaped(credor.campo, documentoCredor(col(cCodTip), col(credor.coluna)));
@@ -206,7 +202,7 @@ void empenhos(SicapFile& file) {
         r.set(fNumero,
               col(cAno).toByteArray() + comZeros(col(cMes), 2) + comZeros(col(cNumero), 7));
         r.set(processo.campo, comZeros(col(processo.coluna), 15));
-        for (const Par& p : seHouver)
+        for (const CampoColuna& p : seHouver)
             if (!col(p.coluna).isEmpty()) r.set(p.campo, col(p.coluna));
         r.set(dataContrato.campo, col(dataContrato.coluna));
         const QByteArrayView t = col(tipo.coluna).trimmed();

@@ -49,11 +49,6 @@ QString selectLiquidacoes(const QString& where) {
            where;
 }
 
-struct Par {
-    int campo;
-    int coluna;
-};
-
 // Commitment number: year (4), month (2), number (7).
 void numeroEmpenho(QByteArray& numero, LinhaDaConsulta& linha, int ano, int mes, int empenho) {
     numero.truncate(0);
@@ -76,9 +71,9 @@ void liquidacoes(SicapFile& file) {
     LinhaDaConsulta linha(q);
     const SicapLayout& layout = file.layout();
     auto par = [&](const char* campo, const char* coluna) {
-        return Par{layout.requireField(campo), linha.coluna(coluna)};
+        return campoColuna(layout, q, campo, coluna);
     };
-    const std::array<Par, 8> diretos{
+    const std::array<CampoColuna, 8> diretos{
         par("idUnidadeGestora", "CODUNDGESTORA"),
         par("data", "DATA"),
         par("valor", "VALOR"),
@@ -90,8 +85,8 @@ void liquidacoes(SicapFile& file) {
     };
     const int fEmpenho = layout.requireField("numeroEmpenho");
     const int fLiquidacao = layout.requireField("numeroLiquidacao");
-    const Par processo = par("numeroProcesso", "NUMPROCESSO");
-    const Par credor = par("idCredor", "CODCREDOR");
+    const CampoColuna processo = par("numeroProcesso", "NUMPROCESSO");
+    const CampoColuna credor = par("idCredor", "CODCREDOR");
     const int cCodTip = linha.coluna("CODTIP");
     const int cAnoEmpenho = linha.coluna("ANOEMPENHO");
     const int cMesEmpenho = linha.coluna("MESEMPENHO");
@@ -101,7 +96,7 @@ void liquidacoes(SicapFile& file) {
     QByteArray numero;
     while (!q.eof()) {
         SicapRecord& r = file.append();
-        for (const Par& p : diretos) r.set(p.campo, linha[p.coluna]);
+        for (const CampoColuna& p : diretos) r.set(p.campo, linha[p.coluna]);
         numeroEmpenho(numero, linha, cAnoEmpenho, cMesEmpenho, cEmpenho);
         r.set(fEmpenho, numero);
         numeroLiquidacao(numero, linha, cAno, cLiquidacao);
@@ -127,19 +122,19 @@ void comprovantes(SicapFile& file) {
     LinhaDaConsulta linha(q);
     const SicapLayout& layout = file.layout();
     auto par = [&](const char* campo, const char* coluna) {
-        return Par{layout.requireField(campo), linha.coluna(coluna)};
+        return campoColuna(layout, q, campo, coluna);
     };
-    const std::array<Par, 5> diretos{
+    const std::array<CampoColuna, 5> diretos{
         par("idUnidadeGestora", "CODUNDGESTORA"),
         par("numeroDocumento", "NUMDOCUMENTO"),
         par("sinal", "SINAL"),
         par("dataDocumento", "DATADOCUMENTO"),
         par("descricao", "DESCRICAO"),
     };
-    const Par valor = par("valor", "VALOR");
-    const Par tipo = par("tipoDocumento", "TIPODOCUMENTO");
-    const Par autorizacao = par("autorizacaoNotaFiscal", "AUTORIZACAONOTAFISCAL");
-    const Par modelo = par("modeloNotaFiscal", "MODELONOTAFISCAL");
+    const CampoColuna valor = par("valor", "VALOR");
+    const CampoColuna tipo = par("tipoDocumento", "TIPODOCUMENTO");
+    const CampoColuna autorizacao = par("autorizacaoNotaFiscal", "AUTORIZACAONOTAFISCAL");
+    const CampoColuna modelo = par("modeloNotaFiscal", "MODELONOTAFISCAL");
     const int fEmpenho = layout.requireField("numeroEmpenho");
     const int fLiquidacao = layout.requireField("numeroLiquidacao");
     const int cAnoEmpenho = linha.coluna("ANOEMPENHO");
@@ -154,7 +149,7 @@ void comprovantes(SicapFile& file) {
         const FieldValue v = q.value(valor.coluna);
         if (!v.isNull() && v.toDecimal().units > 0) {
             SicapRecord& r = file.append();
-            for (const Par& p : diretos) r.set(p.campo, linha[p.coluna]);
+            for (const CampoColuna& p : diretos) r.set(p.campo, linha[p.coluna]);
             r.set(valor.campo, linha[valor.coluna]);
             numeroEmpenho(numero, linha, cAnoEmpenho, cMesEmpenho, cEmpenho);
             r.set(fEmpenho, numero);

@@ -19,11 +19,6 @@ QString noPeriodo(const QString& coluna, const QString& mes1, const QString& mes
            ") AND EXTRACT(YEAR FROM " + coluna + ") = " + kExercicio;
 }
 
-struct Par {
-    int campo;
-    int coluna;
-};
-
 // The numbers both files write, from their columns resolved once.
 class Numeros {
   public:
@@ -73,9 +68,9 @@ void pagamentos(SicapFile& file) {
     LinhaDaConsulta linha(q);
     const SicapLayout& layout = file.layout();
     auto par = [&](const char* campo, const char* coluna) {
-        return Par{layout.requireField(campo), linha.coluna(coluna)};
+        return campoColuna(layout, q, campo, coluna);
     };
-    const std::array<Par, 6> diretos{
+    const std::array<CampoColuna, 6> diretos{
         par("idUnidadeGestora", "CODUNDGESTORA"),
         par("data", "DATA"),
         par("valor", "VALOR"),
@@ -83,13 +78,13 @@ void pagamentos(SicapFile& file) {
         par("historico", "HISTORICO"),
         par("codigoOperacao", "CODOPERACAO"),
     };
-    const Par liquidacao = par("numeroLiquidacao", "NUMLIQUIDACAO");
+    const CampoColuna liquidacao = par("numeroLiquidacao", "NUMLIQUIDACAO");
     const int cAnoLiquidacao = linha.coluna("ANOLIQUIDACAO");
-    const Par processo = par("numeroProcesso", "NUMPROCESSO");
+    const CampoColuna processo = par("numeroProcesso", "NUMPROCESSO");
     Numeros numeros(linha, layout);
     while (!q.eof()) {
         SicapRecord& r = file.append();
-        for (const Par& p : diretos) r.set(p.campo, linha[p.coluna]);
+        for (const CampoColuna& p : diretos) r.set(p.campo, linha[p.coluna]);
         numeros.set(r);
         numeros.set(r, liquidacao.campo, cAnoLiquidacao, liquidacao.coluna, 9);
         numeros.set(r, processo.campo, -1, processo.coluna, 15);
@@ -105,9 +100,9 @@ void pagamentosFinanceiros(SicapFile& file) {
     LinhaDaConsulta linha(q);
     const SicapLayout& layout = file.layout();
     auto par = [&](const char* campo, const char* coluna) {
-        return Par{layout.requireField(campo), linha.coluna(coluna)};
+        return campoColuna(layout, q, campo, coluna);
     };
-    const std::array<Par, 7> diretos{
+    const std::array<CampoColuna, 7> diretos{
         par("idUnidadeGestora", "CODUNDGESTORA"),
         par("idRecursoVinculado", "CODRECVINCULADO"),
         par("data", "DATA"),
@@ -117,11 +112,11 @@ void pagamentosFinanceiros(SicapFile& file) {
         par("numeroCheque", "NUMCHEQUE"),
     };
     // The liquidation number without its year.
-    const Par registro = par("numeroRegistro", "NUMLIQUIDACAO");
+    const CampoColuna registro = par("numeroRegistro", "NUMLIQUIDACAO");
     Numeros numeros(linha, layout);
     while (!q.eof()) {
         SicapRecord& r = file.append();
-        for (const Par& p : diretos) r.set(p.campo, linha[p.coluna]);
+        for (const CampoColuna& p : diretos) r.set(p.campo, linha[p.coluna]);
         numeros.set(r);
         numeros.set(r, registro.campo, -1, registro.coluna, 13);
         file.post();

@@ -78,7 +78,7 @@ class ChavesExtra {
   public:
     ChavesExtra(const SicapLayout& layout, const GeneralQuery& q) : linha_(layout) {
         auto par = [&](const char* campo, const char* coluna) {
-            return Par{layout.requireField(campo), q.column(coluna)};
+            return campoColuna(layout, q, campo, coluna);
         };
         // The key's fields that come from the row (bimestre and exercicio are the run's).
         daLinha_ = {par("idUnidadeGestora", "CODUNDGESTORA"),
@@ -96,7 +96,7 @@ class ChavesExtra {
     // iniciaRegistro). `bimestre` and `exercicio` of the key come from `modelo`.
     qint64 le(const GeneralQuery& q, const SicapRecord& modelo) {
         for (const int f : fChave_) linha_.setShaped(f, modelo.value(f));
-        for (const Par& p : daLinha_) linha_.set(p.campo, q.text(p.coluna));
+        for (const CampoColuna& p : daLinha_) linha_.set(p.campo, q.text(p.coluna));
         chave_.clear();
         for (const int f : fChave_) chave_ += linha_.value(f) + '\x1f';
         const auto achado = porChave_.constFind(chave_);
@@ -114,12 +114,8 @@ class ChavesExtra {
     const std::array<int, kChave.size()>& camposDaChave() const { return fChave_; }
 
   private:
-    struct Par {
-        int campo;
-        int coluna;
-    };
     SicapRecord linha_;  // the row shaped as a record, to build its key
-    std::array<Par, 7> daLinha_{};
+    std::array<CampoColuna, 7> daLinha_{};
     std::array<int, kChave.size()> fChave_{};
     int fValor_ = -1;
     int cValor_ = -1;
@@ -168,29 +164,25 @@ void recDespExtraOrcamentarias(SicapFile& file) {
 void transferencias(SicapFile& file) {
     GeneralQuery& q = file.SQL(sqlTransferencias(file.context()), true);
     const SicapLayout& layout = file.layout();
-    struct Par {
-        int campo;
-        int coluna;
-    };
     auto par = [&](const char* campo, const char* coluna) {
-        return Par{layout.requireField(campo), q.column(coluna)};
+        return campoColuna(layout, q, campo, coluna);
     };
-    const std::array<Par, 10> diretos{par("idUnidadeGestora", "UNIDADEGESTORA"),
-                                      par("idRecursoVinculado", "VINCULO"),
-                                      par("contaContabil", "BALCO_TCE"),
-                                      par("debitoCredito", "DEBITOCREDITO"),
-                                      par("numeroContaCorrente", "NUMCONTACORRENTE"),
-                                      par("numeroRegistro", "NUMEROREGISTRO"),
-                                      par("tipoTransferencia", "TIPO"),
-                                      par("data", "DATA"),
-                                      par("valor", "VALOR"),
-                                      par("descricao", "DESCRICAO")};
-    const Par banco = par("banco", "NUMEROBANCO");
-    const Par agencia = par("agenciaBanco", "AGENCIABANCO");
+    const std::array<CampoColuna, 10> diretos{par("idUnidadeGestora", "UNIDADEGESTORA"),
+                                              par("idRecursoVinculado", "VINCULO"),
+                                              par("contaContabil", "BALCO_TCE"),
+                                              par("debitoCredito", "DEBITOCREDITO"),
+                                              par("numeroContaCorrente", "NUMCONTACORRENTE"),
+                                              par("numeroRegistro", "NUMEROREGISTRO"),
+                                              par("tipoTransferencia", "TIPO"),
+                                              par("data", "DATA"),
+                                              par("valor", "VALOR"),
+                                              par("descricao", "DESCRICAO")};
+    const CampoColuna banco = par("banco", "NUMEROBANCO");
+    const CampoColuna agencia = par("agenciaBanco", "AGENCIABANCO");
     const int cConta = q.column("NUMCONTACORRENTE");
     while (!q.eof()) {
         SicapRecord& r = file.append();
-        for (const Par& p : diretos) r.set(p.campo, q.text(p.coluna));
+        for (const CampoColuna& p : diretos) r.set(p.campo, q.text(p.coluna));
         const QByteArray conta = q.text(cConta);
         r.set(banco.campo, codigoBanco(q.text(banco.coluna), conta));
         r.set(agencia.campo, codigoAgencia(q.text(agencia.coluna), conta));
