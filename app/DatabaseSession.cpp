@@ -190,6 +190,16 @@ RecordSet ChangeTransaction::query(const QByteArray& sql,
     return RecordSet::fromCursor(*open(StatementCall::Kind::Rows, sql, parameters));
 }
 
+std::unique_ptr<fb::Statement> ChangeTransaction::cursor(
+    const QByteArray& sql, const std::vector<FieldValue>& parameters) {
+    return open(StatementCall::Kind::Rows, sql, parameters);
+}
+
+std::unique_ptr<fb::Statement> ChangeTransaction::prepare(const QByteArray& sql) {
+    if (session_.observer_) session_.observer_({StatementCall::Kind::Change, sql, {}});
+    return std::make_unique<fb::Statement>(transaction_, sql);
+}
+
 FieldValue ChangeTransaction::scalar(const QByteArray& sql,
                                      const std::vector<FieldValue>& parameters) {
     const auto statement = open(StatementCall::Kind::FirstRow, sql, parameters);

@@ -123,6 +123,11 @@ class ChangeTransaction {
     std::int64_t execute(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
     RecordSet query(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
     FieldValue scalar(const QByteArray& sql, const std::vector<FieldValue>& parameters = {});
+    // A cursor walked row by row (every row need not fit in memory).
+    std::unique_ptr<fb::Statement> cursor(const QByteArray& sql,
+                                          const std::vector<FieldValue>& parameters = {});
+    // A change prepared once, bound and executed as many times as needed.
+    std::unique_ptr<fb::Statement> prepare(const QByteArray& sql);
     void commit();
     fb::Transaction& transaction() { return transaction_; }
 

@@ -67,10 +67,20 @@ Medida mede(DatabaseSession& session, const RunContext& run, int rodadas) {
                            toWindows1252(dataSql(run.dtini)) +
                            " AND A.DATAE <= " + toWindows1252(dataSql(run.dtfim)))
                    .toInt();
+    // Each change leaves the former versions of the lines it wrote, which the next reader
+    // of those lines removes (in a run, the movements file's read, right after the
+    // numbering). Each timed change starts on a journal without them, so neither pays
+    // for the other's: one untimed read of the journal removes them.
+    auto semVersoesAntigas = [&] {
+        session.refresh();
+        session.scalar("SELECT COUNT(*) FROM CONDIA_TCE WHERE SEQ_SAGRES IS NOT NULL OR IE > 0");
+    };
     numerarLancamentos(session, run);  // warms the caches
     std::vector<double> n, c, r;
     for (int i = 0; i < rodadas; ++i) {
+        semVersoesAntigas();
         const double tc = seconds([&] { atualizacaoDeConjunto(session, run); });
+        semVersoesAntigas();
         const double tn = seconds([&] { numerarLancamentos(session, run); });
         n.push_back(tn);
         c.push_back(tc);

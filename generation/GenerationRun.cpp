@@ -64,6 +64,8 @@ bool GenerationRun::stoppedByCancel(const std::exception_ptr& error) const {
         std::rethrow_exception(error);
     } catch (const fb::Error& e) {
         return e.isCancelled();
+    } catch (const RunCancelled&) {
+        return true;
     } catch (...) {
         return false;
     }

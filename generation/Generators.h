@@ -26,6 +26,10 @@ namespace kumba {
 
 class SicapFile;
 
+// Thrown by a generator that saw the run's cancel inside a step the frame cannot see
+// (a change it rolled back): the frame stops the run as for any cancel.
+struct RunCancelled {};
+
 // Which rows of a one-statement generator's query the run keeps.
 enum class EntityFilter {
     Run,       // FILTRA_ENTIDADE: the chosen entity's, but for "08" (every entity's)

@@ -99,11 +99,12 @@ TEST_F(Movimentos, PostingsShareTypeGroupDateEventAndKey) {
         {11, 5, "2026-05-01", 7, "K1"},  // after the period: left as it is
         // An account outside the chart: its old number is cleared, no new one given.
         {12, 5, "2026-03-10", 7, "K1", "1.00", "0.00", 1, "99999999999999999"},
+        {13, 5, "2026-03-10", 7, "K1 "},  // a key's trailing blanks do not count
     });
     exec("UPDATE CONDIA_TCE SET SEQ_SAGRES = 9 WHERE SEQUENCIA IN (11, 12)");
     gerar("02");
     auto n = numeros();
-    ASSERT_EQ(n.size(), 11u);
+    ASSERT_EQ(n.size(), 12u);
     EXPECT_EQ(n.count(12), 0u);
     // Posting order: type group, date, event, key.
     EXPECT_EQ(n[5], 101);  // group 1
@@ -112,6 +113,7 @@ TEST_F(Movimentos, PostingsShareTypeGroupDateEventAndKey) {
     EXPECT_EQ(n[1], 103);  // group 2, 10/03, event 7
     EXPECT_EQ(n[2], 103);
     EXPECT_EQ(n[3], 103);
+    EXPECT_EQ(n[13], 103);
     EXPECT_EQ(n[4], 104);   // event 8
     EXPECT_EQ(n[10], 105);  // group 2, 30/04
     EXPECT_EQ(n[8], 106);   // group 3, 30/04, key null
@@ -125,6 +127,16 @@ TEST_F(Movimentos, PostingsShareTypeGroupDateEventAndKey) {
     for (const auto& [sequencia, numero] : n)
         EXPECT_EQ(de_novo.at(sequencia), sequencia == 11 ? 9 : numero + 6) << sequencia;
     EXPECT_EQ(gerador(), 112);
+
+    // Written a few lines at a time, a posting split between two batches keeps one
+    // number and the sequence still takes one number per posting.
+    for (const std::size_t lote : {1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(lote);
+        exec("ALTER SEQUENCE GEN_CONPLA_SAGRES_ID RESTART WITH 100");
+        ASSERT_TRUE(numerarLancamentos(session, run->context(), {}, lote));
+        EXPECT_EQ(numeros(), n);
+        EXPECT_EQ(gerador(), 106);
+    }
 }
 
 // "07" clears the closing entries' numbers only and numbers what has none; the lines
@@ -217,8 +229,16 @@ TEST_F(Movimentos, AFailedNumberingLeavesJournalAndLockAsTheyWere) {
     EXPECT_EQ(numeros(), (std::map<int, std::int64_t>{{1, 101}, {2, 102}, {3, 103}}));
     EXPECT_FALSE(QFile::exists(run->context().Caminho + "MovimentoContabil.xml"));
 
-    // An entity without a lock keeps none.
+    // A cancel seen between two writes rolls everything back too.
     exec("DELETE FROM RECUSAR");
+    int perguntas = 0;
+    EXPECT_FALSE(numerarLancamentos(
+        session, run->context(), [&] { return ++perguntas > 1; }, 1));
+    EXPECT_EQ(perguntas, 2);
+    EXPECT_EQ(trava().toDate(), QDate(2026, 2, 28));
+    EXPECT_EQ(numeros(), (std::map<int, std::int64_t>{{1, 101}, {2, 102}, {3, 103}}));
+
+    // An entity without a lock keeps none.
     gerar("02", "2");
     EXPECT_TRUE(trava(2).isNull());
 }

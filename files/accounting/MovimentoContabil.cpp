@@ -1,7 +1,11 @@
 #include "files/accounting/MovimentoContabil.h"
 
 #include <QDate>
+#include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/DatabaseSession.h"
 #include "generation/GeneratorSupport.h"
@@ -33,49 +37,58 @@ QByteArray numeradas(const RunContext& run) {
            "A.BALCO))";
 }
 
-// The numbers cleared: every line of the period ("07": the closing entries of types 33 and
-// 34, whatever their date). A line the numbering numbers again is written once, with its
-// new number, instead of being cleared first.
+// The lines whose number is cleared unless the numbering numbers them again: every line
+// of the period ("07": the closing entries of types 33 and 34, whatever their date).
 QByteArray limpas(const RunContext& run) {
     return run.Bim == "07" ? QByteArray("(A.IE = 33 OR A.IE = 34)") : "(" + noPeriodo(run) + ")";
 }
 
 }  // namespace
 
-QByteArray sqlLimpaNumeracao(const RunContext& run) {
-    return "UPDATE CONDIA_TCE A SET A.SEQ_SAGRES = NULL WHERE A.SEQ_SAGRES IS NOT NULL AND " +
-           limpas(run) + " AND NOT " + numeradas(run);
-}
-
 QByteArray sqlNumeraLancamentos(const RunContext& run) {
-    // One statement walks the lines to number in posting order and draws one number per
-    // posting inside the database: no round trip per line or per posting. The line number
-    // breaks ties, so the walk is the same on every run.
-    return "EXECUTE BLOCK AS "
-           "DECLARE SEQ INTEGER; DECLARE TIPO CHAR(1); DECLARE DIA DATE; "
-           "DECLARE EVENTO INTEGER; DECLARE CHAVE VARCHAR(30); DECLARE SISTEMA CHAR(1); "
-           "DECLARE TIPO_ANT CHAR(1); DECLARE DIA_ANT DATE; DECLARE EVENTO_ANT INTEGER; "
-           "DECLARE CHAVE_ANT VARCHAR(30); DECLARE PRIMEIRA SMALLINT = 1; "
-           "DECLARE NUMERO INTEGER; "
+    // One walk of the lines in posting order gives each line to number the rank of its
+    // posting in that order, and each line to clear (one with a number that is not
+    // numbered again) no rank: the database compares the keys, so a posting is what it
+    // is for its own equality (a key's trailing blanks do not count). With each line goes
+    // its record's key, for the write.
+    return "EXECUTE BLOCK RETURNS (LINHA TYPE OF COLUMN CONDIA_TCE.SEQUENCIA, "
+           "REGISTRO CHAR(8) CHARACTER SET OCTETS, POSTAGEM BIGINT) AS "
+           "DECLARE NUMERO INTEGER; DECLARE NUMERA SMALLINT; DECLARE ULTIMA BIGINT = 0; "
+           "DECLARE TIPO CHAR(1); DECLARE DIA DATE; DECLARE EVENTO INTEGER; "
+           "DECLARE CHAVE VARCHAR(30); DECLARE TIPO_ANT CHAR(1); DECLARE DIA_ANT DATE; "
+           "DECLARE EVENTO_ANT INTEGER; DECLARE CHAVE_ANT VARCHAR(30); "
            "BEGIN "
-           "FOR SELECT A.SEQUENCIA, "
+           "FOR SELECT A.SEQUENCIA, A.RDB$DB_KEY, A.SEQ_SAGRES, CASE WHEN " +
+           numeradas(run) +
+           " THEN 1 ELSE 0 END, "
            "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE >= 4 AND A.IE < 32 THEN '2' "
            "WHEN A.IE >= 32 THEN '3' ELSE '0' END, "
-           "A.DATAE, COALESCE(A.EVENTO, 0), COALESCE(A.CHAVE, '0'), "
-           "(SELECT CASE P.GRUPO WHEN 'O' THEN '1' WHEN 'C' THEN '4' ELSE '3' END "
-           "FROM CONPLA_TCE P WHERE P.BALCO = A.BALCO) "
+           "A.DATAE, COALESCE(A.EVENTO, 0), COALESCE(A.CHAVE, '0') "
            "FROM CONDIA_TCE A WHERE " +
-           numeradas(run) +
-           " ORDER BY 2, 3, 4, 5, 6, 1 "
-           "INTO :SEQ, :TIPO, :DIA, :EVENTO, :CHAVE, :SISTEMA DO BEGIN "
-           "IF (PRIMEIRA = 1 OR TIPO IS DISTINCT FROM TIPO_ANT OR DIA IS DISTINCT FROM DIA_ANT "
+           (run.Bim == "07" ? limpas(run) + " OR " + numeradas(run) : limpas(run)) +
+           " ORDER BY 5, 6, 7, 8 "
+           "INTO :LINHA, :REGISTRO, :NUMERO, :NUMERA, :TIPO, :DIA, :EVENTO, :CHAVE DO BEGIN "
+           "IF (NUMERA = 1) THEN BEGIN "
+           "IF (ULTIMA = 0 OR TIPO IS DISTINCT FROM TIPO_ANT OR DIA IS DISTINCT FROM DIA_ANT "
            "OR EVENTO IS DISTINCT FROM EVENTO_ANT OR CHAVE IS DISTINCT FROM CHAVE_ANT) THEN BEGIN "
-           "NUMERO = GEN_ID(GEN_CONPLA_SAGRES_ID, 1); "
-           "TIPO_ANT = TIPO; DIA_ANT = DIA; EVENTO_ANT = EVENTO; CHAVE_ANT = CHAVE; "
-           "PRIMEIRA = 0; END "
-           "UPDATE CONDIA_TCE SET SEQ_SAGRES = :NUMERO WHERE SEQUENCIA = :SEQ; "
+           "ULTIMA = ULTIMA + 1; "
+           "TIPO_ANT = TIPO; DIA_ANT = DIA; EVENTO_ANT = EVENTO; CHAVE_ANT = CHAVE; END "
+           "POSTAGEM = ULTIMA; SUSPEND; "
+           "END ELSE IF (NUMERO IS NOT NULL) THEN BEGIN POSTAGEM = NULL; SUSPEND; END "
            "END "
            "END";
+}
+
+QByteArray sqlGravaNumeros(int linhas) {
+    QByteArray parametros;
+    QByteArray corpo;
+    for (int i = 0; i < linhas; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        if (i) parametros += ", ";
+        parametros += "R" + n + " CHAR(8) CHARACTER SET OCTETS = ?, N" + n + " INTEGER = ?";
+        corpo += "UPDATE CONDIA_TCE SET SEQ_SAGRES = :N" + n + " WHERE RDB$DB_KEY = :R" + n + "; ";
+    }
+    return "EXECUTE BLOCK (" + parametros + ") AS BEGIN " + corpo + "END";
 }
 
 QByteArray sqlMovimentoContabil(const RunContext& run) {
@@ -106,7 +119,103 @@ QByteArray sqlMovimentoContabil(const RunContext& run) {
     return lado("D", "A.DEBIT") + " UNION ALL " + lado("C", "A.CREDI") + " ORDER BY 3, 4, 6 DESC";
 }
 
-void numerarLancamentos(DatabaseSession& session, const RunContext& run) {
+namespace {
+
+// The numbers of the lines fetched so far, written in the order the lines are stored in
+// (roughly their line numbers): in posting order nearly every write would land on another
+// page. The lines are held a bounded batch at a time, so memory does not grow with the
+// journal; each batch draws the numbers of its new postings from the sequence at once.
+class Numeracao {
+  public:
+    Numeracao(ChangeTransaction& changes, const std::function<bool()>& cancelado,
+              std::size_t linhasPorLote)
+        : changes_(changes), cancelado_(cancelado), linhasPorLote_(linhasPorLote) {}
+
+    // False when the cancel came while a full batch was written.
+    bool add(std::int64_t linha, QByteArrayView registro, std::int64_t postagem) {
+        Linha l{linha, 0, postagem};
+        std::memcpy(&l.registro, registro.data(), std::min<qsizetype>(registro.size(), 8));
+        lote_.push_back(l);
+        return lote_.size() < linhasPorLote_ || grava();
+    }
+
+    // False when the cancel came before every number was written.
+    bool grava() {
+        if (lote_.empty()) return true;
+        // The batch's postings are consecutive ranks; the first may be the previous
+        // batch's last, which keeps its number. A line without a rank is cleared.
+        std::int64_t primeira = 0;
+        std::int64_t ultima = 0;
+        for (const Linha& l : lote_) {
+            if (!l.postagem) continue;
+            if (!primeira) primeira = l.postagem;
+            ultima = l.postagem;
+        }
+        if (ultima) {
+            if (primeira == ultimaPostagem_) ++primeira;
+            const std::int64_t novas = ultima - primeira + 1;
+            // One draw advances the sequence by one per posting, as drawing them one by one.
+            const std::int64_t primeiroNumero =
+                novas > 0 ? changes_.scalar("SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, " +
+                                            QByteArray::number(novas) + ") FROM RDB$DATABASE")
+                                    .toInt() -
+                                novas + 1
+                          : 0;
+            for (Linha& l : lote_) {
+                if (l.postagem)
+                    l.numero = l.postagem < primeira ? ultimoNumero_
+                                                     : primeiroNumero + (l.postagem - primeira);
+                if (l.postagem == ultima) ultimoNumero_ = l.numero;
+            }
+            ultimaPostagem_ = ultima;
+        }
+        std::sort(lote_.begin(), lote_.end(),
+                  [](const Linha& a, const Linha& b) { return a.linha < b.linha; });
+        if (!bloco_) bloco_ = changes_.prepare(sqlGravaNumeros(kLinhasPorBloco));
+        for (std::size_t i = 0; i < lote_.size(); i += kLinhasPorBloco) {
+            if (cancelado_ && cancelado_()) return false;
+            for (int j = 0; j < kLinhasPorBloco; ++j) {
+                if (i + j < lote_.size()) {
+                    const Linha& l = lote_[i + j];
+                    bloco_->bind(2 * j, FieldValue::text(QByteArray(
+                                            reinterpret_cast<const char*>(&l.registro), 8)));
+                    if (l.postagem)
+                        bloco_->bind(2 * j + 1, FieldValue::integer(l.numero));
+                    else
+                        bloco_->bindNull(2 * j + 1);
+                } else {  // a null record key matches no line
+                    bloco_->bindNull(2 * j);
+                    bloco_->bindNull(2 * j + 1);
+                }
+            }
+            bloco_->execute();
+        }
+        lote_.clear();
+        return true;
+    }
+
+  private:
+    // Each update of a block takes two of the 256 contexts a statement may use.
+    static constexpr int kLinhasPorBloco = 120;
+    struct Linha {
+        std::int64_t linha;
+        std::uint64_t registro;  // the record's key in the database, for the write
+        std::int64_t postagem;   // 0: a number cleared
+        std::int64_t numero = 0;
+    };
+    ChangeTransaction& changes_;
+    const std::function<bool()>& cancelado_;
+    const std::size_t linhasPorLote_;
+    std::vector<Linha> lote_;
+    std::unique_ptr<fb::Statement> bloco_;
+    std::int64_t ultimaPostagem_ = 0;
+    std::int64_t ultimoNumero_ = 0;
+};
+
+}  // namespace
+
+bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
+                        const std::function<bool()>& cancelado, std::size_t linhasPorLote) {
     ChangeTransaction changes(session);
     // The entity's journal lock is lifted while the numbers are written and restored in
     // the same transaction, so no one ever sees the journal unlocked.
@@ -124,12 +233,21 @@ void numerarLancamentos(DatabaseSession& session, const RunContext& run) {
             }
         }
     }
-    changes.execute(sqlLimpaNumeracao(run));
-    changes.execute(sqlNumeraLancamentos(run));
+    Numeracao numeracao(changes, cancelado, std::max<std::size_t>(linhasPorLote, 1));
+    {
+        const auto linhas = changes.cursor(sqlNumeraLancamentos(run));
+        while (linhas->fetch()) {
+            if (!numeracao.add(linhas->value(0).toInt(), linhas->textView(1),
+                               linhas->value(2).toInt()))
+                return false;
+        }
+    }
+    if (!numeracao.grava()) return false;
     if (trava)
         changes.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
                         {FieldValue::date(*trava), chave[0]});
     changes.commit();
+    return true;
 }
 
 namespace {
@@ -139,8 +257,12 @@ void movimentoContabil(SicapFile& file) {
     file.showWait(QStringLiteral("Aguarde\rPreparando Movimento..."));
     // The numbers cover every entity's lines of the period: the runs of one command for
     // several entities number them once.
-    file.changeShared("numeracao " + run.Bim.toLatin1() + " " + run.dtini.toLatin1(),
-                      [&] { numerarLancamentos(file.DM(), run); });
+    file.changeShared("numeracao " + run.Bim.toLatin1() + " " + run.dtini.toLatin1(), [&] {
+        // A cancel rolls the numbering back whole; the run then stops as after any cancel
+        // (and a later run of the same command numbers the period).
+        if (!numerarLancamentos(file.DM(), run, [&] { return file.cancelled(); }))
+            throw RunCancelled();
+    });
     file.hideWait();
 
     GeneralQuery& q = file.SQL(sqlMovimentoContabil(run), true);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstddef>
+#include <functional>
 
 namespace kumba {
 
@@ -20,12 +22,18 @@ const FileGenerator& MovimentoContabil();
 // the numbers of the closing entries (types 33 and 34) and numbers every line of the year
 // left without one. Clearing, numbering and the lifting and restoring of the entity's
 // journal lock are one transaction: a failure or a cancel leaves the journal and the lock
-// exactly as they were (the sequence values drawn are not given back) and throws.
-void numerarLancamentos(DatabaseSession& session, const RunContext& run);
+// exactly as they were (the sequence values drawn are not given back) and throws. A
+// cancel (`cancelado` true between two writes, or the session interrupted) rolls it back
+// too: false, or the interrupted query's error.
+// The lines are written `linhasPorLote` at a time (the memory it takes is bounded by it).
+bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
+                        const std::function<bool()>& cancelado = {},
+                        std::size_t linhasPorLote = 1 << 18);
 
-// The statements, for the tests and the benchmarks.
-QByteArray sqlLimpaNumeracao(const RunContext& run);
+// The statements, for the tests and the benchmarks: the lines to number in posting order
+// with their posting's rank, and those to clear; the numbers of `linhas` lines written.
 QByteArray sqlNumeraLancamentos(const RunContext& run);
+QByteArray sqlGravaNumeros(int linhas);
 QByteArray sqlMovimentoContabil(const RunContext& run);
 
 }  // namespace kumba
