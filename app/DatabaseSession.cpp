@@ -195,9 +195,16 @@ std::unique_ptr<fb::Statement> ChangeTransaction::cursor(
     return open(StatementCall::Kind::Rows, sql, parameters);
 }
 
-std::unique_ptr<fb::Statement> ChangeTransaction::prepare(const QByteArray& sql) {
-    if (session_.observer_) session_.observer_({StatementCall::Kind::Change, sql, {}});
-    return std::make_unique<fb::Statement>(transaction_, sql);
+ChangeTransaction::Prepared ChangeTransaction::prepare(const QByteArray& sql) {
+    return {sql, std::make_unique<fb::Statement>(transaction_, sql)};
+}
+
+std::int64_t ChangeTransaction::execute(Prepared& change,
+                                        const std::vector<FieldValue>& parameters) {
+    if (session_.observer_)
+        session_.observer_({StatementCall::Kind::Change, change.sql, parameters});
+    bindAll(*change.statement, parameters);
+    return change.statement->execute();
 }
 
 FieldValue ChangeTransaction::scalar(const QByteArray& sql,

@@ -126,8 +126,14 @@ class ChangeTransaction {
     // A cursor walked row by row (every row need not fit in memory).
     std::unique_ptr<fb::Statement> cursor(const QByteArray& sql,
                                           const std::vector<FieldValue>& parameters = {});
-    // A change prepared once, bound and executed as many times as needed.
-    std::unique_ptr<fb::Statement> prepare(const QByteArray& sql);
+    // A change prepared once and executed as many times as needed, each time with its own
+    // parameters (the statement observer sees every execution).
+    struct Prepared {
+        QByteArray sql;
+        std::unique_ptr<fb::Statement> statement;
+    };
+    Prepared prepare(const QByteArray& sql);
+    std::int64_t execute(Prepared& change, const std::vector<FieldValue>& parameters);
     void commit();
     fb::Transaction& transaction() { return transaction_; }
 

@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "app/Settings.h"
 #include "bench/BenchSupport.h"
@@ -154,9 +155,20 @@ qint64 refaz(DatabaseSession& session, const Comando& c) {
     return 0;
 }
 
+// A part's changes are replayed in one transaction, as the run makes them (committing each
+// on its own would time the commits, not the changes).
 qint64 refaz(DatabaseSession& session, const std::vector<Comando>& comandos) {
     qint64 linhas = 0;
-    for (const Comando& c : comandos) linhas += refaz(session, c);
+    std::optional<ChangeTransaction> mudancas;
+    for (const Comando& c : comandos) {
+        if (c.kind != StatementCall::Kind::Change) {
+            linhas += refaz(session, c);
+            continue;
+        }
+        if (!mudancas) mudancas.emplace(session);
+        mudancas->execute(c.sql, c.parameters);
+    }
+    if (mudancas) mudancas->commit();
     return linhas;
 }
 

@@ -104,19 +104,21 @@ QByteArray sqlMovimentoContabil(const RunContext& run) {
     // others.
     const qint64 entidade = run.Entidade.toLongLong();
     if (entidade != 0) where += " AND A.UG = " + QByteArray::number(entidade);
-    auto lado = [&](const char* identificador, const char* valor) {
-        return QByteArray(
-                   "SELECT A.UG AS EMPRESA, E.CGC AS CODUNDGESTORA, A.SEQ_SAGRES AS "
-                   "NUMEROLANCAMENTO, A.SEQUENCIA AS NUMEROREGISTRO, A.BALCO AS "
-                   "CONTACONTABIL, '") +
-               identificador + "' AS IDENTIFICADOR, A.DATAE AS DATALANCAMENTO, " + valor +
-               " AS VALOR, A.DISCRI AS HISTORICO FROM CONDIA_TCE A INNER JOIN TABEMPRESA E ON "
-               "E.EMPRESA = A.UG WHERE CAST(" +
-               valor + " AS NUMERIC(14,2)) <> 0" + where;
+    // Each line once, with what decides its debit and its credit record (an amount that
+    // rounds to zero makes none): the file's records are the debit before the credit of
+    // each line, by posting and then by line, the same bytes on every run. Reading each
+    // line once halves the rows the database sorts.
+    auto temValor = [](const char* valor) {
+        return "IIF(CAST(" + QByteArray(valor) + " AS NUMERIC(14,2)) <> 0, 1, 0)";
     };
-    // By posting, then by line, the debit before the credit of a line: the same bytes on
-    // every run.
-    return lado("D", "A.DEBIT") + " UNION ALL " + lado("C", "A.CREDI") + " ORDER BY 3, 4, 6 DESC";
+    return "SELECT A.UG AS EMPRESA, E.CGC AS CODUNDGESTORA, A.SEQ_SAGRES AS NUMEROLANCAMENTO, "
+           "A.SEQUENCIA AS NUMEROREGISTRO, A.BALCO AS CONTACONTABIL, A.DATAE AS "
+           "DATALANCAMENTO, A.DEBIT AS DEBITO, A.CREDI AS CREDITO, " +
+           temValor("A.DEBIT") + " AS TEMDEBITO, " + temValor("A.CREDI") +
+           " AS TEMCREDITO, A.DISCRI AS HISTORICO FROM CONDIA_TCE A INNER JOIN TABEMPRESA E ON "
+           "E.EMPRESA = A.UG WHERE (CAST(A.DEBIT AS NUMERIC(14,2)) <> 0 OR CAST(A.CREDI AS "
+           "NUMERIC(14,2)) <> 0)" +
+           where + " ORDER BY 3, 4";
 }
 
 namespace {
@@ -171,24 +173,25 @@ class Numeracao {
         }
         std::sort(lote_.begin(), lote_.end(),
                   [](const Linha& a, const Linha& b) { return a.linha < b.linha; });
-        if (!bloco_) bloco_ = changes_.prepare(sqlGravaNumeros(kLinhasPorBloco));
+        if (!bloco_.statement)
+            bloco_ = changes_.prepare(sqlGravaNumeros(static_cast<int>(kLinhasPorBloco)));
+        std::vector<FieldValue> parametros(2 * kLinhasPorBloco);
         for (std::size_t i = 0; i < lote_.size(); i += kLinhasPorBloco) {
             if (cancelado_ && cancelado_()) return false;
-            for (int j = 0; j < kLinhasPorBloco; ++j) {
+            for (std::size_t j = 0; j < kLinhasPorBloco; ++j) {
+                // A null record key matches no line.
+                FieldValue registro;
+                FieldValue numero;
                 if (i + j < lote_.size()) {
                     const Linha& l = lote_[i + j];
-                    bloco_->bind(2 * j, FieldValue::text(QByteArray(
-                                            reinterpret_cast<const char*>(&l.registro), 8)));
-                    if (l.postagem)
-                        bloco_->bind(2 * j + 1, FieldValue::integer(l.numero));
-                    else
-                        bloco_->bindNull(2 * j + 1);
-                } else {  // a null record key matches no line
-                    bloco_->bindNull(2 * j);
-                    bloco_->bindNull(2 * j + 1);
+                    registro =
+                        FieldValue::text(QByteArray(reinterpret_cast<const char*>(&l.registro), 8));
+                    if (l.postagem) numero = FieldValue::integer(l.numero);
                 }
+                parametros[2 * j] = std::move(registro);
+                parametros[2 * j + 1] = std::move(numero);
             }
-            bloco_->execute();
+            changes_.execute(bloco_, parametros);
         }
         lote_.clear();
         return true;
@@ -196,7 +199,7 @@ class Numeracao {
 
   private:
     // Each update of a block takes two of the 256 contexts a statement may use.
-    static constexpr int kLinhasPorBloco = 120;
+    static constexpr std::size_t kLinhasPorBloco = 120;
     struct Linha {
         std::int64_t linha;
         std::uint64_t registro;  // the record's key in the database, for the write
@@ -207,7 +210,7 @@ class Numeracao {
     const std::function<bool()>& cancelado_;
     const std::size_t linhasPorLote_;
     std::vector<Linha> lote_;
-    std::unique_ptr<fb::Statement> bloco_;
+    ChangeTransaction::Prepared bloco_;
     std::int64_t ultimaPostagem_ = 0;
     std::int64_t ultimoNumero_ = 0;
 };
@@ -272,15 +275,27 @@ void movimentoContabil(SicapFile& file) {
         campoColuna(layout, q, "numeroRegistro", "NUMEROREGISTRO"),
         campoColuna(layout, q, "numeroLancamento", "NUMEROLANCAMENTO"),
         campoColuna(layout, q, "contaContabil", "CONTACONTABIL"),
-        campoColuna(layout, q, "identificador", "IDENTIFICADOR"),
         campoColuna(layout, q, "dataLancamento", "DATALANCAMENTO"),
-        campoColuna(layout, q, "valor", "VALOR"),
         campoColuna(layout, q, "historico", "HISTORICO"),
     };
+    const int fIdentificador = layout.requireField("identificador");
+    const int fValor = layout.requireField("valor");
+    struct Lado {
+        const char* identificador;
+        int tem;
+        int valor;
+    };
+    const Lado lados[] = {{"D", q.column("TEMDEBITO"), q.column("DEBITO")},
+                          {"C", q.column("TEMCREDITO"), q.column("CREDITO")}};
     while (!q.eof()) {
-        SicapRecord& r = file.append();
-        for (const CampoColuna& p : pares) r.set(p.campo, q.text(p.coluna));
-        file.post();
+        for (const Lado& lado : lados) {
+            if (q.text(lado.tem) != "1") continue;
+            SicapRecord& r = file.append();
+            for (const CampoColuna& p : pares) r.set(p.campo, q.text(p.coluna));
+            r.set(fIdentificador, lado.identificador);
+            r.set(fValor, q.text(lado.valor));
+            file.post();
+        }
         q.next();
         if (!file.advance()) return;
     }

@@ -134,7 +134,11 @@ QByteArray sqlContaDisponibilidade(const RunContext& run) {
         " INNER JOIN VINCODIGO C ON C.VINGRUPO = A.VINGRUPO AND C.VINCODIGO = A.VINCODIGO"
         " WHERE EXISTS (SELECT 1 FROM ORDCAI W WHERE W.CONTA = A.CONTA AND " +
         contas + ")";
-    return toWindows1252(sql);
+    // The run keeps the chosen entity's accounts; asking for them alone spares summing the
+    // journal for the others'.
+    const qint64 entidade = run.Entidade.toLongLong();
+    return toWindows1252(sql) +
+           (entidade != 0 ? " AND A.EMPRESA = " + QByteArray::number(entidade) : QByteArray());
 }
 
 const FileGenerator& ContaDisponibilidade() {
