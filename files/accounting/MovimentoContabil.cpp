@@ -239,7 +239,11 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
     Numeracao numeracao(changes, cancelado, std::max<std::size_t>(linhasPorLote, 1));
     {
         const auto linhas = changes.cursor(sqlNumeraLancamentos(run));
+        // A cancel that comes while this side handles a row finds no statement to
+        // interrupt: the walk looks at the cancel every few thousand rows.
+        std::size_t lidas = 0;
         while (linhas->fetch()) {
+            if ((++lidas & 4095) == 0 && cancelado && cancelado()) return false;
             if (!numeracao.add(linhas->value(0).toInt(), linhas->textView(1),
                                linhas->value(2).toInt()))
                 return false;
