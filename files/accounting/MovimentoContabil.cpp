@@ -43,8 +43,6 @@ QByteArray limpas(const RunContext& run) {
     return run.Bim == "07" ? QByteArray("(A.IE = 33 OR A.IE = 34)") : "(" + noPeriodo(run) + ")";
 }
 
-}  // namespace
-
 QByteArray sqlNumeraLancamentos(const RunContext& run) {
     // One walk of the lines in posting order gives each line to number the rank of its
     // posting in that order, and each line to clear (one with a number that is not
@@ -79,6 +77,7 @@ QByteArray sqlNumeraLancamentos(const RunContext& run) {
            "END";
 }
 
+// The numbers of `linhas` lines written, each through its record key.
 QByteArray sqlGravaNumeros(int linhas) {
     QByteArray parametros;
     QByteArray corpo;
@@ -90,6 +89,8 @@ QByteArray sqlGravaNumeros(int linhas) {
     }
     return "EXECUTE BLOCK (" + parametros + ") AS BEGIN " + corpo + "END";
 }
+
+}  // namespace
 
 QByteArray sqlMovimentoContabil(const RunContext& run) {
     QByteArray where = " AND A.IE > 1 AND A.IE <= " + QByteArray::number(limiteTipo(run)) +
@@ -133,8 +134,11 @@ class Numeracao {
               std::size_t linhasPorLote)
         : changes_(changes), cancelado_(cancelado), linhasPorLote_(linhasPorLote) {}
 
-    // False when the cancel came while a full batch was written.
+    // False when the cancel came: every few thousand lines (a cancel that comes while
+    // this side handles a line finds no statement to interrupt), or while a full batch
+    // was written.
     bool add(std::int64_t linha, QByteArrayView registro, std::int64_t postagem) {
+        if ((++lidas_ & 4095) == 0 && cancelado_ && cancelado_()) return false;
         Linha l{linha, 0, postagem};
         std::memcpy(&l.registro, registro.data(), std::min<qsizetype>(registro.size(), 8));
         lote_.push_back(l);
@@ -213,6 +217,7 @@ class Numeracao {
     ChangeTransaction::Prepared bloco_;
     std::int64_t ultimaPostagem_ = 0;
     std::int64_t ultimoNumero_ = 0;
+    std::size_t lidas_ = 0;
 };
 
 }  // namespace
@@ -239,11 +244,7 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
     Numeracao numeracao(changes, cancelado, std::max<std::size_t>(linhasPorLote, 1));
     {
         const auto linhas = changes.cursor(sqlNumeraLancamentos(run));
-        // A cancel that comes while this side handles a row finds no statement to
-        // interrupt: the walk looks at the cancel every few thousand rows.
-        std::size_t lidas = 0;
         while (linhas->fetch()) {
-            if ((++lidas & 4095) == 0 && cancelado && cancelado()) return false;
             if (!numeracao.add(linhas->value(0).toInt(), linhas->textView(1),
                                linhas->value(2).toInt()))
                 return false;

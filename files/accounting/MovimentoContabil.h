@@ -30,10 +30,7 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
                         const std::function<bool()>& cancelado = {},
                         std::size_t linhasPorLote = 1 << 18);
 
-// The statements, for the tests and the benchmarks: the lines to number in posting order
-// with their posting's rank, and those to clear; the numbers of `linhas` lines written.
-QByteArray sqlNumeraLancamentos(const RunContext& run);
-QByteArray sqlGravaNumeros(int linhas);
+// The statement of the movements file, for the tests and the benchmarks.
 QByteArray sqlMovimentoContabil(const RunContext& run);
 
 }  // namespace kumba
