@@ -402,6 +402,9 @@ void GenerationRun::CRIAR_ARQ(const QString& Tipo, const QString& arq) {
 
 GeneralQuery& GenerationRun::SQL(const QByteArray& T, bool FILTER) {
     frontEnd_.keepAlive();
+    // A cancel that came while no query was running (between two statements, or while
+    // this side worked) stops the run here rather than after a query it no longer wants.
+    if (CANCELA_GERACAO) throw RunCancelled();
     QByteArray entity;
     if (FILTER) {
         if (context_.Entidade.isEmpty()) context_.Entidade = "0";

@@ -26,8 +26,9 @@ namespace kumba {
 
 class SicapFile;
 
-// Thrown by a generator that saw the run's cancel inside a step the frame cannot see
-// (a change it rolled back): the frame stops the run as for any cancel.
+// Thrown once the run's cancel was seen where no query was there to interrupt: by the
+// frame when a generator asks for a query, or by a generator inside a step the frame
+// cannot see (a change it rolled back). The frame stops the run as for any cancel.
 struct RunCancelled {};
 
 // Which rows of a one-statement generator's query the run keeps.

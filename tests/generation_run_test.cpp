@@ -350,6 +350,25 @@ TEST_F(GenerationRunTest, CancelStopsAtTheNextRowLeavesNoPartialFileAndNoMessage
     EXPECT_EQ(ui.texts(), QStringList{"Arquivos gerados com sucesso!"});
 }
 
+// A cancel pressed while no query ran (this side was working) stops the run at the next
+// query the generator asks for, without running it.
+TEST_F(GenerationRunTest, ACancelSeenBeforeAQueryStopsTheRunWithoutRunningIt) {
+    bool lastCalled = false;
+    run->setGenerators({step("A", fileWith("A.xml", 1)),
+                        step("Cancelado",
+                             [this](SicapFile& f) {
+                                 run->cancel();
+                                 // Run, this query would fail the run with an error.
+                                 f.SQL("SELECT * FROM TABELA_QUE_NAO_EXISTE", false);
+                             }),
+                        step("Depois", [&](SicapFile&) { lastCalled = true; })});
+    const GenerationResult result = gerar("03");
+    EXPECT_EQ(result.kind, GenerationResult::Kind::Cancelled);
+    EXPECT_FALSE(lastCalled);
+    EXPECT_EQ(filesIn(output() + "BIM032017/"), QStringList{"A.xml"});
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(" | ").toStdString();
+}
+
 TEST_F(GenerationRunTest, CancelFromAnotherThreadInterruptsALongQueryAndTheRunEndsCancelled) {
     std::atomic_bool querying{false};
     bool lastCalled = false;
