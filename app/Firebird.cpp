@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/EngineSettings.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba::fb {
@@ -213,6 +214,7 @@ Attachment& Attachment::operator=(Attachment&& other) noexcept {
 }
 
 Attachment Attachment::open(const ConnectParams& params) {
+    useProgramEngineSettings();
     Attachment a;
     a.d_ = std::make_unique<Impl>();
     a.d_->charset = params.charset.isEmpty() ? QByteArray("NONE") : params.charset;
@@ -230,6 +232,7 @@ Attachment Attachment::open(const ConnectParams& params) {
 
 Attachment Attachment::create(const ConnectParams& params, const QByteArray& defaultCharset,
                               int pageSize) {
+    useProgramEngineSettings();
     Attachment a;
     a.d_ = std::make_unique<Impl>();
     a.d_->charset = params.charset.isEmpty() ? QByteArray("NONE") : params.charset;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 #include <limits>
 
+#include "app/EngineSettings.h"
 #include "app/FieldValue.h"
 #include "sicap/Windows1252.h"
 #include "tests/TestSupport.h"
@@ -37,6 +40,7 @@ void PrintTo(const Decimal& d, std::ostream* os) { *os << d.toText().constData()
 
 using namespace kumba;
 using namespace kumba::fb;
+using kumba::test::readFile;
 
 namespace {
 
@@ -545,6 +549,75 @@ TEST(FirebirdClientLibrary, LoadsByNameOrNotAtAll) {
     EXPECT_TRUE(clientLibraryLoads());
     EXPECT_TRUE(clientLibraryLoads("libfbclient.so.2"));
     EXPECT_FALSE(clientLibraryLoads("biblioteca-que-nao-existe"));
+}
+
+// ---- The embedded engine's settings
+
+// Read before the first attachment of the process.
+const bool kFirebirdSetOutside = !qEnvironmentVariableIsEmpty("FIREBIRD");
+
+// A sort larger than the engine's memory for sorts goes to disk and still comes back whole
+// and in order; the process's engine reads the program's settings.
+TEST_F(FirebirdTest, ASortBeyondTheEnginesMemoryComesBackInOrder) {
+    run("CREATE TABLE LARGA (ID INTEGER, TXT VARCHAR(250))");
+    constexpr int kRows = 60000;  // about 15 MB of sort records
+    run("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + QByteArray::number(kRows) +
+        ") DO BEGIN INSERT INTO LARGA VALUES (MOD(:I * 7919, " + QByteArray::number(kRows) +
+        "), LPAD(:I, 250, 'x')); I = I + 1; END END");
+    Transaction t(db_, Transaction::Mode::ReadCommittedReadOnly);
+    Statement s(t, "SELECT ID, TXT FROM LARGA ORDER BY ID");
+    s.open();
+    int expected = 0;
+    while (s.fetch()) {
+        ASSERT_EQ(s.value(0).toInt(), expected);
+        ASSERT_EQ(s.textView(1).size(), 250);
+        ++expected;
+    }
+    EXPECT_EQ(expected, kRows);
+
+    if (installedEngineFolder().isEmpty() || kFirebirdSetOutside)
+        GTEST_SKIP() << "the engine's settings are not the program's here";
+    const QByteArray root = qgetenv("FIREBIRD");
+    ASSERT_FALSE(root.isEmpty());
+    QFile conf(QFile::decodeName(root) + "/firebird.conf");
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(conf.readAll().startsWith(programEngineSettings()));
+}
+
+TEST(EngineFolder, MirrorsTheInstallationWithTheProgramsSettingsFirst) {
+    test::TempFolder folder;
+    const QString installed = folder.path("instalado");
+    folder.write("instalado/firebird.conf", "TempCacheLimit = 64M\n");
+    folder.write("instalado/firebird.msg", "mensagens");
+    folder.write("instalado/plugins/libEngine12.so", "motor");
+    folder.write("instalado/intl/libfbintl.so", "conjuntos");
+    ASSERT_TRUE(QFile::link(installed + "/intl/libfbintl.so", installed + "/intl/ligado.so"));
+    const QString cache = folder.path("cache");
+
+    const QString made = prepareEngineFolder(installed, cache);
+    ASSERT_FALSE(made.isEmpty());
+    EXPECT_EQ(
+        folder.read(made.mid(folder.path().size() + 1) + "/firebird.conf"),
+        programEngineSettings() + "include " + QFile::encodeName(installed) + "/firebird.conf\n");
+    // The rest are links to the installation, the character sets' module a file of its own.
+    EXPECT_EQ(QFileInfo(made + "/firebird.msg").symLinkTarget(), installed + "/firebird.msg");
+    EXPECT_EQ(QFileInfo(made + "/plugins").symLinkTarget(), installed + "/plugins");
+    for (const char* module : {"/intl/libfbintl.so", "/intl/ligado.so"}) {
+        EXPECT_FALSE(QFileInfo(made + module).isSymLink()) << module;
+        EXPECT_EQ(readFile(made + module), "conjuntos") << module;
+    }
+    // Made once: the next process takes it as it is.
+    EXPECT_EQ(prepareEngineFolder(installed, cache), made);
+    EXPECT_EQ(QDir(cache).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    // A changed module makes another folder (the one in use stays as it was).
+    folder.write("instalado/intl/libfbintl.so", "conjuntos novos");
+    const QString again = prepareEngineFolder(installed, cache);
+    EXPECT_NE(again, made);
+    EXPECT_EQ(readFile(again + "/intl/libfbintl.so"), "conjuntos novos");
+    EXPECT_EQ(readFile(made + "/intl/libfbintl.so"), "conjuntos");
+    // Without a place to make it, nothing is made and nothing changes.
+    folder.write("arquivo", "x");
+    EXPECT_TRUE(prepareEngineFolder(installed, folder.path("arquivo") + "/cache").isEmpty());
 }
 
 // ---- Field values

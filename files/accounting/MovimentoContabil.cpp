@@ -139,7 +139,9 @@ class Numeracao {
     // was written.
     bool add(std::int64_t linha, QByteArrayView registro, std::int64_t postagem) {
         if ((++lidas_ & 4095) == 0 && cancelado_ && cancelado_()) return false;
-        Linha l{linha, 0, postagem};
+        // The batch's room is taken once: the memory is the same whatever the journal.
+        if (lote_.capacity() < linhasPorLote_) lote_.reserve(linhasPorLote_);
+        Linha l{0, static_cast<std::int32_t>(linha), static_cast<std::int32_t>(postagem)};
         std::memcpy(&l.registro, registro.data(), std::min<qsizetype>(registro.size(), 8));
         lote_.push_back(l);
         return lote_.size() < linhasPorLote_ || grava();
@@ -157,24 +159,28 @@ class Numeracao {
             if (!primeira) primeira = l.postagem;
             ultima = l.postagem;
         }
+        // A line's number: the previous batch's last for a posting that began there, the
+        // drawn range for the batch's new postings.
+        const std::int64_t numeroAnterior = ultimoNumero_;
+        std::int64_t primeiroNumero = 0;
         if (ultima) {
             if (primeira == ultimaPostagem_) ++primeira;
             const std::int64_t novas = ultima - primeira + 1;
             // One draw advances the sequence by one per posting, as drawing them one by one.
-            const std::int64_t primeiroNumero =
-                novas > 0 ? changes_.scalar("SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, " +
-                                            QByteArray::number(novas) + ") FROM RDB$DATABASE")
-                                    .toInt() -
-                                novas + 1
-                          : 0;
-            for (Linha& l : lote_) {
-                if (l.postagem)
-                    l.numero = l.postagem < primeira ? ultimoNumero_
-                                                     : primeiroNumero + (l.postagem - primeira);
-                if (l.postagem == ultima) ultimoNumero_ = l.numero;
-            }
+            if (novas > 0)
+                primeiroNumero = changes_
+                                     .scalar("SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, " +
+                                             QByteArray::number(novas) + ") FROM RDB$DATABASE")
+                                     .toInt() -
+                                 novas + 1;
+            ultimoNumero_ =
+                ultima < primeira ? numeroAnterior : primeiroNumero + (ultima - primeira);
             ultimaPostagem_ = ultima;
         }
+        auto numero = [&](const Linha& l) -> std::int64_t {
+            return l.postagem < primeira ? numeroAnterior
+                                         : primeiroNumero + (l.postagem - primeira);
+        };
         std::sort(lote_.begin(), lote_.end(),
                   [](const Linha& a, const Linha& b) { return a.linha < b.linha; });
         if (!bloco_.statement)
@@ -185,15 +191,15 @@ class Numeracao {
             for (std::size_t j = 0; j < kLinhasPorBloco; ++j) {
                 // A null record key matches no line.
                 FieldValue registro;
-                FieldValue numero;
+                FieldValue novo;
                 if (i + j < lote_.size()) {
                     const Linha& l = lote_[i + j];
                     registro =
                         FieldValue::text(QByteArray(reinterpret_cast<const char*>(&l.registro), 8));
-                    if (l.postagem) numero = FieldValue::integer(l.numero);
+                    if (l.postagem) novo = FieldValue::integer(numero(l));
                 }
                 parametros[2 * j] = std::move(registro);
-                parametros[2 * j + 1] = std::move(numero);
+                parametros[2 * j + 1] = std::move(novo);
             }
             changes_.execute(bloco_, parametros);
         }
@@ -204,11 +210,11 @@ class Numeracao {
   private:
     // Each update of a block takes two of the 256 contexts a statement may use.
     static constexpr std::size_t kLinhasPorBloco = 120;
+    // 16 bytes a line: a batch takes 4 MB.
     struct Linha {
-        std::int64_t linha;
         std::uint64_t registro;  // the record's key in the database, for the write
-        std::int64_t postagem;   // 0: a number cleared
-        std::int64_t numero = 0;
+        std::int32_t linha;
+        std::int32_t postagem;  // its posting's rank; 0: a number cleared
     };
     ChangeTransaction& changes_;
     const std::function<bool()>& cancelado_;
