@@ -11,6 +11,7 @@
 #include "generation/ConsistencyReports.h"
 #include "generation/GenerationRun.h"
 #include "generation/GeneratorSupport.h"
+#include "generation/SharedChanges.h"
 #include "generation/Verificacoes.h"
 #include "sicap/Funcoes.h"
 
@@ -448,10 +449,17 @@ bool GenerationRun::verificaDespesas(const QString& first, const QString& last) 
 }
 
 void GenerationRun::ACERTA_ERRO() {
+    // The repairs touch every entity's rows: the runs of one command make them once (the
+    // first run's), while the others wait; for those they would find nothing to change.
+    if (sharedChanges_)
+        sharedChanges_->once("ACERTA_ERRO", [this] { acertaErro(); });
+    else
+        acertaErro();
+}
+
+void GenerationRun::acertaErro() {
     // The lock's lifting, the repairs and the lock's restoring are one transaction: a
     // failure, a cancel or a kill at any moment leaves the database exactly as it was.
-    // The repairs touch every entity's rows: the runs of one command make them in turn.
-    const auto shared = sharedChangesLock();
     ChangeTransaction changes(session_);
     const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
     std::optional<QDate> lock;

@@ -140,6 +140,7 @@ class GenerationRun {
     // diary lock is lifted during the repair and put back in the same transaction, so a
     // failure, a cancel or a kill leaves the database as it was.
     void ACERTA_ERRO();
+    void acertaErro();
     // Locks the entity's diary up to DATA; the lock never moves back.
     void TRAVA_DIARIO(const QDate& DATA);
     // The diary agreement checks of the gates; true when the totals agree. first and last

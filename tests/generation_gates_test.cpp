@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/Firebird.h"
+#include "generation/SharedChanges.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 #include "tests/GenerationFixture.h"
@@ -566,6 +567,39 @@ TEST_F(GatesTest, ARepairThatFailsLeavesTheDatabaseAsItWas) {
     run->mutableContext().Entidade = "1";
     EXPECT_THROW(run->ACERTA_ERRO(), fb::Error);
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
+}
+
+// The repairs touch every entity's rows: the runs of one command make them once, each with
+// its own diary lock as it was.
+TEST_F(GatesTest, TheRunsOfOneCommandMakeTheRepairsOnce) {
+    exec("UPDATE TABEMPRESA SET TRAVADIARIO = '2017-03-31' WHERE EMPRESA IN (1, 2)");
+    exec("INSERT INTO CONPLA_TCE (BALCO) VALUES ('111110210000000000')");
+    diary(1, QDate(2017, 1, 15), "111110210000000000", 500, 0);
+    diary(2, QDate(2017, 1, 16), "111110210000000000", 0, 500);
+    int repairs = 0;
+    session.setStatementObserver([&](const StatementCall& c) {
+        if (c.sql.startsWith("UPDATE CONDIA_TCE SET BALCO")) ++repairs;
+    });
+    SharedChanges shared;
+    GenerationRun second(session, log, ui);
+    run->setSharedChanges(&shared);
+    second.setSharedChanges(&shared);
+    run->mutableContext().Entidade = "1";
+    second.mutableContext().Entidade = "2";
+
+    run->ACERTA_ERRO();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '11111021000000000'").toInt(),
+              2);
+    second.ACERTA_ERRO();
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
+    EXPECT_EQ(lockOf(2), QDate(2017, 3, 31));
+
+    // A run on its own makes them every time.
+    GenerationRun alone(session, log, ui);
+    alone.mutableContext().Entidade = "2";
+    alone.ACERTA_ERRO();
+    EXPECT_EQ(repairs, 2);
 }
 
 TEST_F(GatesTest, TheDiaryLockNeverMovesBack) {
