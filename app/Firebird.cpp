@@ -275,6 +275,32 @@ const QByteArray& Attachment::charset() const {
     return d_ ? d_->charset : none;
 }
 
+Attachment::Cache Attachment::cache() const {
+    if (!isOpen()) throw Error(QStringLiteral("O banco de dados não está conectado."));
+    const char items[] = {isc_info_db_class, isc_info_num_buffers, isc_info_allocation,
+                          isc_info_end};
+    char answer[64];
+    ISC_STATUS_ARRAY status;
+    isc_database_info(status, &d_->db, sizeof items, items, sizeof answer, answer);
+    if (failed(status)) raise(status, d_->charset);
+    Cache cache;
+    for (const char* p = answer; p < answer + sizeof answer && *p != isc_info_end;) {
+        const char item = *p++;
+        if (item == isc_info_truncated || p + 2 > answer + sizeof answer) break;
+        const short len = static_cast<short>(isc_vax_integer(p, 2));
+        p += 2;
+        const std::int64_t value = isc_vax_integer(p, len);
+        p += len;
+        if (item == isc_info_db_class)
+            cache.shared = value != isc_info_db_class_classic_access;
+        else if (item == isc_info_num_buffers)
+            cache.buffers = value;
+        else if (item == isc_info_allocation)
+            cache.pages = value;
+    }
+    return cache;
+}
+
 void* Attachment::handle() const { return d_ ? &d_->db : nullptr; }
 
 bool Attachment::cancelOperation() noexcept {

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -64,6 +65,14 @@ class Attachment {
     // From another thread: cancels the request this attachment is running, whose call then
     // fails with an Error for which isCancelled() is true. False when nothing was running.
     bool cancelOperation() noexcept;
+
+    // How the engine serving this attachment caches the database's pages.
+    struct Cache {
+        bool shared = true;        // one cache for every connection (SuperServer, embedded)
+        std::int64_t buffers = 0;  // pages the cache holds
+        std::int64_t pages = 0;    // pages the database takes
+    };
+    Cache cache() const;
 
     // The client API handle (isc_db_handle*), for the layer's own classes.
     void* handle() const;

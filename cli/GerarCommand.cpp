@@ -23,6 +23,7 @@
 #include "generation/ErrorLog.h"
 #include "generation/FileAssurance.h"
 #include "generation/GenerationRun.h"
+#include "generation/ParallelRuns.h"
 #include "generation/Referencia.h"
 #include "generation/SharedChanges.h"
 #include "generation/SignalWatcher.h"
@@ -444,25 +445,25 @@ Outcome runSeveralEntities(const GerarOptions& options) {
     watcher.takeOver();
     if (watcher.received()) return Outcome::Cancelled;
 
+    const bool server = !suiteSettings().read("ZEFRA", "Servidor").trimmed().isEmpty();
     std::vector<EntityRun> runs;
+    std::optional<fb::Attachment::Cache> cache;
     try {
         DatabaseSession lookup;
         lookup.open();
         std::optional<std::vector<EntityRun>> list = entityList(options.entidade, lookup);
         if (!list) return Outcome::Refused;
         runs = std::move(*list);
+        if (server && runs.size() > 1) cache = lookup.attachment().cache();
     } catch (const std::exception& error) {
         printError(describeError(error));
         return Outcome::Failed;
     }
 
-    // The embedded engine serves one process at a time and runs its work there: the runs
-    // go one after another. A server takes one connection per run, in parallel, as many
-    // at a time as there are cores.
-    const bool server = !suiteSettings().read("ZEFRA", "Servidor").trimmed().isEmpty();
-    const int workers = server && !options.sequential ? std::clamp(QThread::idealThreadCount(), 1,
-                                                                   static_cast<int>(runs.size()))
-                                                      : 1;
+    const ParallelRuns plan =
+        planParallelRuns(server, options.sequential, static_cast<int>(runs.size()),
+                         QThread::idealThreadCount(), cache);
+    const int workers = plan.workers;
     const bool parallel = workers > 1;
 
     SharedChanges shared;
@@ -579,12 +580,14 @@ Outcome runSeveralEntities(const GerarOptions& options) {
                    {"referencia", options.referencia},
                    {"destino", options.destino},
                    {"execucao", parallel ? "paralela" : "sequencial"},
+                   {"motivo", plan.reason},
                    {"saida", status},
                    {"entidades", entities}});
     } else {
         out() << "\nResumo por entidade ("
-              << (parallel ? QString("em paralelo, %1 de cada vez").arg(workers)
-                           : QString("uma após a outra"))
+              << (parallel                ? QString("em paralelo, %1 de cada vez").arg(workers)
+                  : plan.reason.isEmpty() ? QString("uma após a outra")
+                                          : "uma após a outra: " + plan.reason)
               << ")\n";
         std::vector<QStringList> rows;
         for (const EntityRun& r : runs) {

@@ -11,10 +11,11 @@
 // and the second would then fail on an update conflict; and a run reading its movements
 // while another renumbers the period could read a posting half with the old numbers,
 // half with the new. So the runs of one command make these changes one at a time, and
-// the numbering of a period is made once per command: the runs that come later read the
-// numbers the first one wrote (the same postings; a sequential run would only have drawn
-// new numbers for them). Unrelated runs (another process) are not concerned: the
-// database's own locks keep refusing the second of two concurrent numberings.
+// the account-code repair and the numbering of a period are made once per command: the
+// runs that come later find the accounts repaired and read the numbers the first one
+// wrote (the same postings; a sequential run would only have drawn new numbers for them). Unrelated
+// runs (another process) are not concerned: the database's own locks keep refusing the second of
+// two concurrent numberings.
 
 #include <QByteArray>
 #include <QSet>

@@ -86,6 +86,7 @@ TEST(ServerMultiEntity, EntitiesRunInParallelAndWriteWhatTheyWriteOneAfterAnothe
     const QJsonObject document = jsonObject(parallel.out);
     EXPECT_EQ(document.value("execucao").toString(),
               QThread::idealThreadCount() > 1 ? "paralela" : "sequencial");
+    EXPECT_EQ(document.value("motivo").toString(), QString());
     const QJsonArray entities = document.value("entidades").toArray();
     ASSERT_EQ(entities.size(), 3);
     for (const QJsonValue& e : entities)

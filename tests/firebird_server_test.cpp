@@ -103,6 +103,16 @@ TEST_F(FirebirdServerTest, TextAndDecimalsArriveUnchanged) {
     EXPECT_EQ(last.value(0).toText(), "-12345678901264.56");
 }
 
+// The server's way of caching pages decides whether the runs of one command go in
+// parallel: the test server is a SuperServer, whose connections share one cache.
+TEST_F(FirebirdServerTest, TheServerTellsHowItCachesTheDatabase) {
+    Attachment db = create();
+    const Attachment::Cache cache = db.cache();
+    EXPECT_TRUE(cache.shared);
+    EXPECT_GE(cache.buffers, 50);
+    EXPECT_GT(cache.pages, 0);
+}
+
 TEST_F(FirebirdServerTest, WrongLoginIsRefused) {
     { Attachment db = create(); }
     const struct {

@@ -11,6 +11,7 @@
 
 #include "app/Settings.h"
 #include "generation/ErrorLog.h"
+#include "generation/ParallelRuns.h"
 #include "generation/RunHistory.h"
 #include "tests/MultiEntitySupport.h"
 
@@ -276,6 +277,40 @@ TEST_F(MultiEntity, ProblemsAreMarkedNewStillThereOrCorrectedAgainstThePreviousR
                     .value("problema")
                     .toString()
                     .contains("(Cod:41)"));
+}
+
+TEST(ParallelRuns, AServerTakesTheRunsInParallelUnlessItsSharedCacheCannotHoldTheDatabase) {
+    using Cache = fb::Attachment::Cache;
+    const struct {
+        bool server;
+        bool sequentialAsked;
+        int runs;
+        int cores;
+        std::optional<Cache> cache;
+        int workers;
+        bool reason;
+    } cases[] = {
+        {false, false, 3, 8, std::nullopt, 1, false},             // embedded
+        {true, true, 3, 8, Cache{true, 4096, 100}, 1, false},     // --sequencial
+        {true, false, 1, 8, Cache{true, 4096, 100}, 1, false},    // one entity
+        {true, false, 3, 1, Cache{true, 4096, 100}, 1, false},    // one core
+        {true, false, 3, 8, Cache{true, 2048, 2048}, 3, false},   // the cache holds it
+        {true, false, 5, 2, Cache{true, 2048, 100}, 2, false},    // bounded by the cores
+        {true, false, 3, 8, Cache{true, 2048, 32966}, 1, true},   // shared, too small
+        {true, false, 3, 8, Cache{false, 256, 32966}, 3, false},  // a cache per connection
+        {true, false, 3, 8, std::nullopt, 3, false},              // not known
+    };
+    for (const auto& c : cases) {
+        const ParallelRuns plan =
+            planParallelRuns(c.server, c.sequentialAsked, c.runs, c.cores, c.cache);
+        SCOPED_TRACE(::testing::Message() << c.server << c.sequentialAsked << " runs " << c.runs
+                                          << " cores " << c.cores);
+        EXPECT_EQ(plan.workers, c.workers);
+        EXPECT_EQ(!plan.reason.isEmpty(), c.reason) << plan.reason.toStdString();
+    }
+    EXPECT_EQ(planParallelRuns(true, false, 3, 8, Cache{true, 2048, 32966}).reason,
+              "o cache do servidor, de 2048 páginas, não comporta a base, de 32966 páginas: em "
+              "paralelo as entidades disputariam o cache");
 }
 
 TEST(RunHistory, KeepsTheLastFiveLogsOfEachReferenceAndEntity) {
