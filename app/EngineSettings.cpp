@@ -63,15 +63,8 @@ bool fill(const QString& installed, const QString& folder) {
 }  // namespace
 
 QByteArray programEngineSettings() {
-    // The page cache: 512 pages of 8 KB. A commit writes every page the transaction left
-    // changed in the cache, each write forced to disk, and cannot be interrupted: with
-    // Firebird's 2048 pages the commit of the posting numbers took 0.3 s, during which
-    // Cancel waited; with 512 it takes 75 ms, and a run is at most 7 % slower (the pages
-    // read again come from the system's file cache). A database whose header sets its
-    // own cache keeps it.
     return "# The settings of the program's embedded engine, then the installation's.\n"
-           "TempCacheLimit = 8M\n"
-           "DefaultDbCachePages = 512\n";
+           "TempCacheLimit = 8M\n";
 }
 
 QString installedEngineFolder() { return QStringLiteral(KUMBA_FIREBIRD_ROOT); }

@@ -3,9 +3,7 @@
 // The embedded Firebird engine runs inside our process, so its settings are the program's.
 // Firebird's default lets one query hold up to 64 MB of sort space in memory before it
 // spills to temporary files, which made a run's peak memory grow with the journal; the
-// program caps it at 8 MB (a sort beyond that goes to disk at about the same speed). Its
-// page cache is 512 pages instead of 2048: a commit, which cannot be interrupted, writes
-// the pages left changed in the cache, so a smaller cache keeps Cancel prompt.
+// program caps it at 8 MB (a sort beyond that goes to disk at about the same speed).
 //
 // Firebird 3 reads its settings once per process, from the folder the FIREBIRD variable
 // names, or else from its installation. The program gives the engine a folder of its own
