@@ -289,6 +289,7 @@ Attachment::Cache Attachment::cache() const {
         if (item == isc_info_truncated || p + 2 > answer + sizeof answer) break;
         const short len = static_cast<short>(isc_vax_integer(p, 2));
         p += 2;
+        if (len < 0 || p + len > answer + sizeof answer) break;
         const std::int64_t value = isc_vax_integer(p, len);
         p += len;
         if (item == isc_info_db_class)

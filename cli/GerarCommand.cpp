@@ -454,7 +454,13 @@ Outcome runSeveralEntities(const GerarOptions& options) {
         std::optional<std::vector<EntityRun>> list = entityList(options.entidade, lookup);
         if (!list) return Outcome::Refused;
         runs = std::move(*list);
-        if (server && runs.size() > 1) cache = lookup.attachment().cache();
+        // Unknown when the server does not say: the runs then go in parallel, as before.
+        if (server && runs.size() > 1) {
+            try {
+                cache = lookup.attachment().cache();
+            } catch (const fb::Error&) {
+            }
+        }
     } catch (const std::exception& error) {
         printError(describeError(error));
         return Outcome::Failed;
