@@ -147,6 +147,9 @@ class Numeracao {
         return lote_.size() < linhasPorLote_ || grava();
     }
 
+    // The lines walked so far.
+    std::size_t linhas() const { return lidas_; }
+
     // False when the cancel came before every number was written.
     bool grava() {
         if (lote_.empty()) return true;
@@ -228,6 +231,9 @@ class Numeracao {
 
 }  // namespace
 
+// At most one page a line: below this many the commit writes for less than about 60 ms.
+constexpr std::size_t kLinhasAntesDeEscoar = 500;
+
 bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
                         const std::function<bool()>& cancelado, std::size_t linhasPorLote) {
     ChangeTransaction changes(session);
@@ -260,6 +266,13 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
     if (trava)
         changes.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
                         {FieldValue::date(*trava), chave[0]});
+    // A commit writes every page the transaction left changed in the engine's cache, each
+    // write forced to disk, and cannot be interrupted: after many lines Cancel waited for
+    // it (0.2-0.3 s for a bimester of a million-line journal). A read through the journal
+    // first makes the engine write those pages to make room, while the read can still be
+    // cancelled; the commit then has almost nothing left to write (1 ms).
+    if (numeracao.linhas() > kLinhasAntesDeEscoar)
+        changes.scalar("SELECT COUNT(*) FROM CONDIA_TCE");
     changes.commit();
     return true;
 }
