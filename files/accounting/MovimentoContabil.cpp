@@ -139,7 +139,7 @@ class Numeracao {
     // was written.
     bool add(std::int64_t linha, QByteArrayView registro, std::int64_t postagem) {
         if ((++lidas_ & 4095) == 0 && cancelado_ && cancelado_()) return false;
-        // The batch's room is taken once: the memory is the same whatever the journal.
+        // The batch's room is reserved once: it never grows by copying itself.
         if (lote_.capacity() < linhasPorLote_) lote_.reserve(linhasPorLote_);
         Linha l{0, static_cast<std::int32_t>(linha), static_cast<std::int32_t>(postagem)};
         std::memcpy(&l.registro, registro.data(), std::min<qsizetype>(registro.size(), 8));
