@@ -11,7 +11,6 @@
 #include "generation/ConsistencyReports.h"
 #include "generation/GenerationRun.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/SharedChanges.h"
 #include "generation/Verificacoes.h"
 #include "sicap/Funcoes.h"
 
@@ -451,10 +450,7 @@ bool GenerationRun::verificaDespesas(const QString& first, const QString& last) 
 void GenerationRun::ACERTA_ERRO() {
     // The repairs touch every entity's rows: the runs of one command make them once (the
     // first run's), while the others wait; for those they would find nothing to change.
-    if (sharedChanges_)
-        sharedChanges_->once("ACERTA_ERRO", [this] { acertaErro(); });
-    else
-        acertaErro();
+    changeShared("ACERTA_ERRO", [this] { acertaErro(); });
 }
 
 void GenerationRun::acertaErro() {

@@ -333,6 +333,13 @@ void GenerationRun::keepHistory() {
                     MessageIcon::Warning);
 }
 
+void GenerationRun::changeShared(const QByteArray& key, const std::function<void()>& change) {
+    if (sharedChanges_)
+        sharedChanges_->once(key, change);
+    else
+        change();
+}
+
 std::unique_lock<std::mutex> GenerationRun::sharedChangesLock() {
     if (!sharedChanges_) return {};
     return sharedChanges_->lock();

@@ -111,7 +111,9 @@ class GenerationRun {
     // changes to rows every entity shares are made one at a time, the period's posting
     // numbers once (see SharedChanges). Null (the default): a run on its own.
     void setSharedChanges(SharedChanges* shared) { sharedChanges_ = shared; }
-    SharedChanges* sharedChanges() const { return sharedChanges_; }
+    // Makes `change` unless another run of the command already made the change `key`
+    // (on its own, a run always makes it).
+    void changeShared(const QByteArray& key, const std::function<void()>& change);
     // Whether the end of the run replaces LOG_TCEAL.XML (on by default). A command that
     // runs several entities saves it once itself, when all have ended.
     void setSavesLastRunLog(bool saves) { savesLastRunLog_ = saves; }

@@ -13,9 +13,9 @@
 // half with the new. So the runs of one command make these changes one at a time, and
 // the account-code repair and the numbering of a period are made once per command: the
 // runs that come later find the accounts repaired and read the numbers the first one
-// wrote (the same postings; a sequential run would only have drawn new numbers for them). Unrelated
-// runs (another process) are not concerned: the database's own locks keep refusing the second of
-// two concurrent numberings.
+// wrote (the same postings; a sequential run would only have drawn new numbers for
+// them). Unrelated runs (another process) are not concerned: the database's own locks
+// keep refusing the second of two concurrent numberings.
 
 #include <QByteArray>
 #include <QSet>

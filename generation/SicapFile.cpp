@@ -1,7 +1,6 @@
 #include "generation/SicapFile.h"
 
 #include "generation/GenerationRun.h"
-#include "generation/SharedChanges.h"
 
 namespace kumba {
 
@@ -35,10 +34,7 @@ void SicapFile::LOG(const QString& TipoErro, const QString& Problema, const QStr
 RunShared& SicapFile::shared() { return run_.shared(); }
 
 void SicapFile::changeShared(const QByteArray& key, const std::function<void()>& change) {
-    if (SharedChanges* shared = run_.sharedChanges())
-        shared->once(key, change);
-    else
-        change();
+    run_.changeShared(key, change);
 }
 
 SicapRecord& SicapFile::append() {

@@ -229,10 +229,10 @@ class Numeracao {
     std::size_t lidas_ = 0;
 };
 
-}  // namespace
-
 // At most one page a line: below this many the commit writes for less than about 60 ms.
 constexpr std::size_t kLinhasAntesDeEscoar = 500;
+
+}  // namespace
 
 bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
                         const std::function<bool()>& cancelado, std::size_t linhasPorLote) {
