@@ -2,6 +2,9 @@
 # Starts (once) a Firebird 3 SuperServer on localhost for the server-mode tests and prints
 # the lines the test command evaluates:
 #     eval "$(scripts/firebird-test-server.sh)"
+# KUMBA_TEST_FB_MODE=SuperClassic starts it in that mode instead (a page cache per
+# connection; bench/run measures the entities in parallel on both); a server this script
+# started in the other mode is stopped and started again in the one asked.
 # Runs as root on a Debian machine with firebird3.0-server installed, with or without
 # systemd. The tests log in as their own user, KUMBA_TEST, whose password is made here
 # the first time and kept in a file only root can read; it is printed only in the export
@@ -20,6 +23,9 @@ readonly STATE_DIR=/var/lib/kumba-test
 readonly CREDENTIALS=$STATE_DIR/firebird-test-user
 readonly TEST_DIR=/tmp/kumba-fb-test
 readonly TEST_USER=KUMBA_TEST
+readonly MODE=${KUMBA_TEST_FB_MODE:-Super}
+readonly MODE_FILE=$RUN_DIR/kumba-server-mode
+readonly INSTALLED_ROOT=/usr/lib/x86_64-linux-gnu/firebird/3.0
 
 log() { echo "firebird-test-server: $*" >&2; }
 die() {
@@ -34,6 +40,10 @@ if [ ! -x "$FBGUARD" ] || [ ! -x /usr/sbin/firebird ]; then
     die "Firebird 3 não está instalado (pacote firebird3.0-server)."
 fi
 [ -x "$ISQL" ] || die "isql-fb não encontrado (pacote firebird3.0-utils)."
+case "$MODE" in
+Super | SuperClassic) ;;
+*) die "KUMBA_TEST_FB_MODE deve ser Super ou SuperClassic, não '$MODE'." ;;
+esac
 id "$FB_USER" >/dev/null 2>&1 || die "o usuário de sistema '$FB_USER' não existe: reinstale firebird3.0-server."
 
 # Lock files and databases that root touched through the embedded engine must stay usable
@@ -92,10 +102,34 @@ debian_credentials() {
     [ -n "$password" ]
 }
 
+# The server reads its settings from the folder FIREBIRD names: for another mode, a folder
+# that mirrors the installation with a firebird.conf that sets the mode and then includes
+# the installed one (the first value of a setting wins).
+mode_root() {
+    local root=/var/lib/firebird/3.0/kumba-$MODE entry
+    rm -rf "$root"
+    mkdir -p "$root"
+    for entry in "$INSTALLED_ROOT"/*; do
+        case "${entry##*/}" in
+        firebird.conf) ;;
+        intl) cp -rL "$entry" "$root/intl" ;; # the engine does not load it through a link
+        *) ln -s "$entry" "$root/${entry##*/}" ;;
+        esac
+    done
+    printf 'ServerMode = %s\ninclude %s/firebird.conf\n' "$MODE" "$INSTALLED_ROOT" >"$root/firebird.conf"
+    echo "$root"
+}
+
 start_server() {
+    if [ "$MODE" = Super ]; then
+        unset FIREBIRD
+    else
+        FIREBIRD=$(mode_root)
+        export FIREBIRD
+    fi
     fix_permissions
     rm -f "$PID_FILE"
-    log "iniciando o Firebird (fbguard) como $FB_USER"
+    log "iniciando o Firebird (fbguard, modo $MODE) como $FB_USER"
     if command -v start-stop-daemon >/dev/null; then
         start-stop-daemon --start --quiet --chuid "$FB_USER" --pidfile "$PID_FILE" \
             --exec "$FBGUARD" -- -daemon -forever -pidfile "$PID_FILE" >&2
@@ -113,6 +147,7 @@ start_server() {
         sleep 0.5
         waited=$((waited + 1))
     done
+    echo "$MODE" >"$MODE_FILE"
     log "servidor respondendo na porta $PORT"
 }
 
@@ -133,6 +168,7 @@ stop_server() {
         sleep 0.5
         waited=$((waited + 1))
     done
+    rm -f "$MODE_FILE"
 }
 
 # End to end: log in, create a database in the test folder and drop it.
@@ -160,7 +196,13 @@ mkdir -p "$TEST_DIR"
 chmod 1777 "$TEST_DIR"
 
 own_user=yes
+# A server this script started in another mode than the one asked is started again.
+if port_answers && [ -r "$PID_FILE" ] && [ "$(cat "$MODE_FILE" 2>/dev/null || echo Super)" != "$MODE" ]; then
+    stop_server || true
+fi
 if port_answers; then
+    [ "$MODE" = Super ] || [ -r "$MODE_FILE" ] ||
+        die "um servidor que este script não iniciou responde na porta $PORT: pare-o para usar o modo $MODE."
     log "um servidor já responde na porta $PORT"
     if ! read_credentials; then
         debian_credentials ||
