@@ -232,6 +232,16 @@ class Numeracao {
 // At most one page a line: below this many the commit writes for less than about 60 ms.
 constexpr std::size_t kLinhasAntesDeEscoar = 500;
 
+// Whether the engine's cache holds every page of the database (unknown: no).
+bool cacheHoldsDatabase(DatabaseSession& session) {
+    try {
+        const fb::Attachment::Cache cache = session.attachment().cache();
+        return cache.pages > 0 && cache.buffers >= cache.pages;
+    } catch (const fb::Error&) {
+        return false;
+    }
+}
+
 }  // namespace
 
 bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
@@ -270,8 +280,10 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
     // write forced to disk, and cannot be interrupted: after many lines Cancel waited for
     // it (0.2-0.3 s for a bimester of a million-line journal). A read through the journal
     // first makes the engine write those pages to make room, while the read can still be
-    // cancelled; the commit then has almost nothing left to write (1 ms).
-    if (numeracao.linhas() > kLinhasAntesDeEscoar)
+    // cancelled; the commit then has almost nothing left to write (1 ms). A cache that
+    // holds the whole database (a server a DBA sized) makes no room, and the read would
+    // only cost its time (0.35 s there).
+    if (numeracao.linhas() > kLinhasAntesDeEscoar && !cacheHoldsDatabase(session))
         changes.scalar("SELECT COUNT(*) FROM CONDIA_TCE");
     changes.commit();
     return true;
