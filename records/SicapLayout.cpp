@@ -4,6 +4,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <optional>
 #include <stdexcept>
 
 #include "records/Sha256.h"
@@ -77,12 +79,14 @@ constexpr int kMaxListedProblems = 100;
 // Reads a written file line by line and collects what is wrong with it.
 class FileChecker {
   public:
+    // `hashed`: the file's hash is made elsewhere (the reading only checks).
     FileChecker(QFile& file, const SicapLayout& layout, SicapFileFacts* facts,
-                const SicapRecordVisitor& visitor)
+                const SicapRecordVisitor& visitor, bool hashed = false)
         : file_(file),
           layout_(layout),
           facts_(facts),
           visitor_(visitor),
+          hashHere_(facts != nullptr && !hashed),
           values_(layout.fields.size()) {
         element_ = toWindows1252(layout.elementName());
         if (facts_) {
@@ -126,7 +130,7 @@ class FileChecker {
             while (next()) {  // whatever follows still counts in the size and the hash
             }
             facts_->bytes = bytes_;
-            facts_->sha256 = hash_.result().toHex();
+            if (hashHere_) facts_->sha256 = hash_.result().toHex();
         }
         return problems_;
     }
@@ -203,7 +207,7 @@ class FileChecker {
             atEnd_ = true;
             return false;
         }
-        if (facts_) hash_.addData(QByteArrayView(buffer_.constData() + end_, n));
+        if (hashHere_) hash_.addData(QByteArrayView(buffer_.constData() + end_, n));
         end_ += n;
         return true;
     }
@@ -433,6 +437,7 @@ class FileChecker {
     const SicapLayout& layout_;
     SicapFileFacts* facts_;
     const SicapRecordVisitor& visitor_;
+    const bool hashHere_;
     Sha256 hash_;
     int kindField_ = -1;
     qint64 bytes_ = 0;
@@ -458,12 +463,47 @@ class FileChecker {
 
 }  // namespace
 
+namespace {
+
+// Past this size a file's hash is made on a thread of its own while the file is checked:
+// on the movements file of a large journal (140 MB) the hash took a third of the check.
+constexpr qint64 kHashApart = 8 << 20;
+
+// The SHA-256 of what `file` holds from its start, in lower-case hex; empty when it
+// cannot be read whole.
+QByteArray sha256Hex(QFile& file) {
+    Sha256 hash;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n < 0) return {};
+        if (n == 0) return hash.result().toHex();
+        hash.addData(QByteArrayView(block.constData(), n));
+    }
+}
+
+}  // namespace
+
 QStringList checkSicapFile(const QString& path, const SicapLayout& layout, SicapFileFacts* facts,
                            const SicapRecordVisitor& visitor) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(path)};
-    return FileChecker(file, layout, facts, visitor).run();
+    std::optional<QFile> toHash;
+    std::future<QByteArray> hash;
+    if (facts != nullptr && file.size() > kHashApart) {
+        toHash.emplace(path);
+        if (toHash->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            hash = std::async(std::launch::async, [&] { return sha256Hex(*toHash); });
+    }
+    QStringList problems = FileChecker(file, layout, facts, visitor, hash.valid()).run();
+    if (hash.valid()) {
+        facts->sha256 = hash.get();
+        // A file that changed under the two readings has no hash to trust.
+        if (facts->sha256.isEmpty() || toHash->size() != facts->bytes)
+            problems << QStringLiteral("O arquivo mudou enquanto era lido.");
+    }
+    return problems;
 }
 
 QByteArray formatHundredths(qint64 hundredths) {

@@ -517,31 +517,38 @@ TEST(CheckSicapFile, GivesTheHashTheRecordsAndTheControlTotalsInTheSameReading) 
         const char* ajuste;  // one decimal
     };
     const Row rows[] = {{"1", "10.05", "0.5"}, {"2", "-0.10", "-1.0"}, {"1", "1234567.89", "2.0"}};
-    QList<QByteArray> lines;
-    for (const Row& r : rows)
-        lines << "<Movimento>" << QByteArray("<tipo>") + r.tipo + "</tipo>"
-              << QByteArray("<valor>") + r.valor + "</valor>"
-              << QByteArray("<ajuste>") + r.ajuste + "</ajuste>"
-              << "<data>2024-02-29</data>"
-              << "</Movimento>";
-    TempFolder folder;
-    folder.write("Movimento.xml", fileOf(lines));
-    SicapFileFacts facts;
-    std::vector<std::vector<QByteArray>> seen;
-    EXPECT_EQ(
-        checkSicapFile(folder.path("Movimento.xml"), layout, &facts,
-                       [&](const std::vector<QByteArray>& values) { seen.push_back(values); }),
-        QStringList());
-    const QByteArray bytes = folder.read("Movimento.xml");
-    EXPECT_EQ(facts.bytes, bytes.size());
-    EXPECT_EQ(facts.sha256, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(facts.records, 3);
-    EXPECT_EQ(formatHundredths(facts.amountSums[1]), "1234577.84");
-    EXPECT_EQ(formatHundredths(facts.amountSums[2]), "1.50");
-    EXPECT_EQ(facts.amountSums[0], 0);  // not an amount
-    EXPECT_EQ(facts.kinds, (std::map<QByteArray, qint64>{{"1", 2}, {"2", 1}}));
-    ASSERT_EQ(seen.size(), 3u);
-    EXPECT_EQ(seen[1], (std::vector<QByteArray>{"2", "-0.10", "-1.0", "2024-02-29"}));
+    // Once, and so many times that the file (10 MB) is hashed apart from its reading.
+    for (const qint64 copies : {1, 35000}) {
+        SCOPED_TRACE(copies);
+        QList<QByteArray> lines;
+        for (qint64 c = 0; c < copies; ++c)
+            for (const Row& r : rows)
+                lines << "<Movimento>" << QByteArray("<tipo>") + r.tipo + "</tipo>"
+                      << QByteArray("<valor>") + r.valor + "</valor>"
+                      << QByteArray("<ajuste>") + r.ajuste + "</ajuste>"
+                      << "<data>2024-02-29</data>"
+                      << "</Movimento>";
+        TempFolder folder;
+        folder.write("Movimento.xml", fileOf(lines));
+        SicapFileFacts facts;
+        std::vector<std::vector<QByteArray>> seen;
+        EXPECT_EQ(
+            checkSicapFile(folder.path("Movimento.xml"), layout, &facts,
+                           [&](const std::vector<QByteArray>& values) { seen.push_back(values); }),
+            QStringList());
+        const QByteArray bytes = folder.read("Movimento.xml");
+        EXPECT_EQ(facts.bytes, bytes.size());
+        EXPECT_EQ(facts.sha256,
+                  QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        EXPECT_EQ(facts.records, 3 * copies);
+        EXPECT_EQ(facts.amountSums[1], 123457784 * copies);
+        EXPECT_EQ(facts.amountSums[2], 150 * copies);
+        EXPECT_EQ(facts.amountSums[0], 0);  // not an amount
+        EXPECT_EQ(facts.kinds, (std::map<QByteArray, qint64>{{"1", 2 * copies}, {"2", copies}}));
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(3 * copies));
+        EXPECT_EQ(seen[1], (std::vector<QByteArray>{"2", "-0.10", "-1.0", "2024-02-29"}));
+    }
+    EXPECT_EQ(formatHundredths(123457784), "1234577.84");
     EXPECT_EQ(formatHundredths(-5), "-0.05");
     EXPECT_EQ(formatHundredths(0), "0.00");
 }
