@@ -103,7 +103,11 @@ void RunAssurance::start(const QString& runFolder) {
 
 const FileAssurance& RunAssurance::check(const QString& path, const SicapLayout& layout,
                                          const QString& logName, const Logger& log) {
-    FileAssurance assured = assureFile(path, layout);
+    return add(assureFile(path, layout), logName, log);
+}
+
+const FileAssurance& RunAssurance::add(FileAssurance assured, const QString& logName,
+                                       const Logger& log) {
     assured.logName = logName;
     // A file checked again in the same run (a generator called twice) keeps one entry.
     std::erase_if(files_, [&](const FileAssurance& f) { return f.fileName == assured.fileName; });

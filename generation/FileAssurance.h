@@ -1,7 +1,7 @@
 #pragma once
 
-// Remittance assurance: every file a run writes is checked against its layout right after
-// it is written (what the court would reject is logged as "Impeditivo"), and the run
+// Remittance assurance: every file a run writes is checked against its layout as it is
+// written (what the court would reject is logged as "Impeditivo"), and the run
 // leaves a manifest beside its folder, never inside it (the folder keeps exactly the
 // court's files): per file its records, bytes, SHA-256, log entries by class and control
 // totals. `sicapto verificar` checks a folder again against its manifest and the layouts.
@@ -59,6 +59,8 @@ class RunAssurance {
     // rejection, with its correction.
     const FileAssurance& check(const QString& path, const SicapLayout& layout,
                                const QString& logName, const Logger& log);
+    // The same for a file checked as it was written.
+    const FileAssurance& add(FileAssurance assured, const QString& logName, const Logger& log);
     const std::vector<FileAssurance>& files() const { return files_; }
     // The control totals of a file checked in this run, as one text (empty when none).
     QString details(const QString& fileName) const;

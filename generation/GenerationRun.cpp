@@ -445,10 +445,10 @@ bool GenerationRun::Fecha_arq(const QString& Tipo, const QString& arquivo, qint6
     const WriteResult written = Cds.finish();
     if (written.status == WriteStatus::Cancelled) return false;
     if (written.status == WriteStatus::Written)  // what the court would reject is blocking
-        assurance_.check(localPath(context_.Caminho + arquivo), Cds.layout(), Arquivo,
-                         [this](const QString& problem, const QString& correction) {
-                             LOG("E", problem, correction);
-                         });
+        assurance_.add(Cds.checkedFile(localPath(context_.Caminho + arquivo)), Arquivo,
+                       [this](const QString& problem, const QString& correction) {
+                           LOG("E", problem, correction);
+                       });
     updateFileProgress(false);
     if (written.status == WriteStatus::Failed) {
         // A file that could not be written (a full disk, a folder without permission) is

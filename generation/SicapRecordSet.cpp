@@ -1,8 +1,11 @@
 #include "generation/SicapRecordSet.h"
 
+#include <QFileInfo>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/RecordSet.h"
+#include "generation/FileAssurance.h"
 #include "generation/GenerationRun.h"
 #include "sicap/SicapXmlWriter.h"
 
@@ -41,6 +44,14 @@ bool SicapRecordSet::ensureOpen() {
     if (writer_) return !writerFailed_;
     writer_ =
         std::make_unique<SicapXmlWriter>(run_->context().Caminho, fileName_, &run_->cancelFlag());
+    // The file is checked against its layout as it is written, on a thread of its own,
+    // rather than read again once written: the same bytes, off the generator's time.
+    try {
+        check_ = std::make_unique<SicapStreamCheck>(*layout_, fileName_);
+        writer_->setObserver([check = check_.get()](QByteArrayView bytes) { check->feed(bytes); });
+    } catch (const std::system_error&) {  // no thread for it: the file is read once written
+        check_.reset();
+    }
     writerFailed_ = !writer_->open();
     return !writerFailed_;
 }
@@ -58,6 +69,16 @@ WriteResult SicapRecordSet::finish() {
     WriteResult result = writer_->finish();
     writer_.reset();
     return result;
+}
+
+FileAssurance SicapRecordSet::checkedFile(const QString& path) {
+    if (!check_) return assureFile(path, *layout_);  // no check followed the writing
+    FileAssurance assured;
+    assured.fileName = QFileInfo(path).fileName();
+    assured.layout = layout_;
+    assured.problems = check_->finish(&assured.facts);
+    check_.reset();
+    return assured;
 }
 
 RecordSet SicapRecordSet::toRecordSet() const {

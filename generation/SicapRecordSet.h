@@ -17,7 +17,9 @@ namespace kumba {
 
 class GenerationRun;
 class RecordSet;
+class SicapStreamCheck;
 class SicapXmlWriter;
+struct FileAssurance;
 struct WriteResult;
 
 class SicapRecordSet {
@@ -53,6 +55,8 @@ class SicapRecordSet {
 
     // Writes what is still to be written and completes the file (used by Fecha_arq).
     WriteResult finish();
+    // After finish(): the file `path` as the check made while it was written read it.
+    FileAssurance checkedFile(const QString& path);
 
   private:
     bool ensureOpen();
@@ -65,6 +69,7 @@ class SicapRecordSet {
     SicapRecord current_;
     std::vector<SicapRecord> kept_;
     std::unique_ptr<SicapXmlWriter> writer_;
+    std::unique_ptr<SicapStreamCheck> check_;  // reads the file's bytes as they are written
     bool writerFailed_ = false;
     qint64 count_ = 0;
 };

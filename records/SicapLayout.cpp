@@ -3,10 +3,14 @@
 #include <QDate>
 #include <QFile>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "records/Sha256.h"
 #include "sicap/FieldFormatter.h"
@@ -79,10 +83,12 @@ constexpr int kMaxListedProblems = 100;
 // Reads a written file line by line and collects what is wrong with it.
 class FileChecker {
   public:
-    // `hashed`: the file's hash is made elsewhere (the reading only checks).
-    FileChecker(QFile& file, const SicapLayout& layout, SicapFileFacts* facts,
+    // Reads the file's bytes through `read` (as QFile::read: the bytes given, 0 at the
+    // end, -1 on failure). `hashed`: the file's hash is made elsewhere.
+    using Reader = std::function<qint64(char* into, qint64 most)>;
+    FileChecker(Reader read, const SicapLayout& layout, SicapFileFacts* facts,
                 const SicapRecordVisitor& visitor, bool hashed = false)
-        : file_(file),
+        : read_(std::move(read)),
           layout_(layout),
           facts_(facts),
           visitor_(visitor),
@@ -202,7 +208,7 @@ class FileChecker {
             begin_ = 0;
         }
         if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-        const qint64 n = file_.read(buffer_.data() + end_, buffer_.size() - end_);
+        const qint64 n = read_(buffer_.data() + end_, buffer_.size() - end_);
         if (n <= 0) {
             atEnd_ = true;
             return false;
@@ -433,7 +439,7 @@ class FileChecker {
     // A problem of a value, told once its whole record was read.
     void recordProblem(const QString& text) { pendingProblems_.emplace_back(number_, text); }
 
-    QFile& file_;
+    Reader read_;
     const SicapLayout& layout_;
     SicapFileFacts* facts_;
     const SicapRecordVisitor& visitor_;
@@ -460,10 +466,6 @@ class FileChecker {
     QStringList problems_;
     qint64 hidden_ = 0;
 };
-
-}  // namespace
-
-namespace {
 
 // Past this size a file's hash is made on a thread of its own while the file is checked:
 // on the movements file of a large journal (140 MB) the hash took a third of the check.
@@ -496,7 +498,10 @@ QStringList checkSicapFile(const QString& path, const SicapLayout& layout, Sicap
         if (toHash->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             hash = std::async(std::launch::async, [&] { return sha256Hex(*toHash); });
     }
-    QStringList problems = FileChecker(file, layout, facts, visitor, hash.valid()).run();
+    QStringList problems =
+        FileChecker([&](char* into, qint64 most) { return file.read(into, most); }, layout, facts,
+                    visitor, hash.valid())
+            .run();
     if (hash.valid()) {
         facts->sha256 = hash.get();
         // A file that changed under the two readings has no hash to trust.
@@ -504,6 +509,99 @@ QStringList checkSicapFile(const QString& path, const SicapLayout& layout, Sicap
             problems << QStringLiteral("O arquivo mudou enquanto era lido.");
     }
     return problems;
+}
+
+struct SicapStreamCheck::Impl {
+    // The check is behind the writer by at most this many bytes: the writer waits beyond.
+    static constexpr qsizetype kMostQueued = 4 << 20;
+
+    explicit Impl(SicapLayout checked) : layout(std::move(checked)) {}
+
+    // Gives the check the next written bytes; waits while it is behind, or ended.
+    qint64 read(char* into, qint64 most) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !blocks.empty() || ended || stopped; });
+        if (stopped) return -1;
+        if (blocks.empty()) return 0;
+        QByteArray& front = blocks.front();
+        const qint64 n = std::min<qint64>(most, front.size() - offset);
+        std::memcpy(into, front.constData() + offset, static_cast<std::size_t>(n));
+        offset += n;
+        queued -= n;
+        if (offset == front.size()) {
+            blocks.pop_front();
+            offset = 0;
+        }
+        changed.notify_all();
+        return n;
+    }
+
+    SicapLayout layout;
+    SicapFileFacts facts;
+    QStringList problems;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QByteArray> blocks;
+    qsizetype offset = 0;  // into the first block
+    qsizetype queued = 0;
+    bool ended = false;    // every byte was given
+    bool stopped = false;  // the check is given up
+    bool checked = false;  // the check read what it reads
+    std::thread thread;
+};
+
+SicapStreamCheck::SicapStreamCheck(const SicapLayout& layout, const QString& fileName) {
+    SicapLayout checked = layout;
+    if (!fileName.isEmpty()) checked.fileName = fileName;
+    d_ = std::make_unique<Impl>(std::move(checked));
+    d_->thread = std::thread([d = d_.get()] {
+        static const SicapRecordVisitor none;
+        try {
+            d->problems = FileChecker([d](char* into, qint64 most) { return d->read(into, most); },
+                                      d->layout, &d->facts, none)
+                              .run();
+        } catch (const std::exception&) {
+            d->problems = {QStringLiteral("Não foi possível verificar o arquivo.")};
+        }
+        // Whatever the writer still gives is not waited for.
+        std::lock_guard lock(d->mutex);
+        d->checked = true;
+        d->changed.notify_all();
+    });
+}
+
+SicapStreamCheck::~SicapStreamCheck() {
+    if (!d_->thread.joinable()) return;
+    {
+        std::lock_guard lock(d_->mutex);
+        d_->stopped = true;
+    }
+    d_->changed.notify_all();
+    d_->thread.join();
+}
+
+void SicapStreamCheck::feed(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return;
+    std::unique_lock lock(d_->mutex);
+    d_->changed.wait(lock,
+                     [&] { return d_->queued < Impl::kMostQueued || d_->stopped || d_->checked; });
+    if (d_->stopped || d_->ended || d_->checked) return;
+    d_->blocks.emplace_back(bytes.constData(), bytes.size());
+    d_->queued += bytes.size();
+    d_->changed.notify_all();
+}
+
+QStringList SicapStreamCheck::finish(SicapFileFacts* facts) {
+    if (d_->thread.joinable()) {
+        {
+            std::lock_guard lock(d_->mutex);
+            d_->ended = true;
+        }
+        d_->changed.notify_all();
+        d_->thread.join();
+    }
+    if (facts) *facts = d_->facts;
+    return d_->problems;
 }
 
 QByteArray formatHundredths(qint64 hundredths) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace kumba {
@@ -119,6 +120,28 @@ using SicapRecordVisitor = std::function<void(const std::vector<QByteArray>& val
 // hash and control totals, and `visitor` every record.
 QStringList checkSicapFile(const QString& path, const SicapLayout& layout,
                            SicapFileFacts* facts = nullptr, const SicapRecordVisitor& visitor = {});
+
+// The same check made while the file is written, on a thread of its own: the writer gives
+// it each block of the file's bytes as it writes them (feed), and finish() gives what
+// checkSicapFile() would give reading the finished file, with its facts. The check is
+// behind the writer by a few megabytes at most (feed waits beyond), so memory does not
+// grow with the file. `fileName`, when given, names the file instead of the layout's (the
+// record element comes from it, as the writer takes it).
+class SicapStreamCheck {
+  public:
+    explicit SicapStreamCheck(const SicapLayout& layout, const QString& fileName = {});
+    ~SicapStreamCheck();  // a check not finished is given up
+    SicapStreamCheck(const SicapStreamCheck&) = delete;
+    SicapStreamCheck& operator=(const SicapStreamCheck&) = delete;
+
+    void feed(QByteArrayView bytes);
+    // The file ended: waits for the check and gives its problems (and `facts`).
+    QStringList finish(SicapFileFacts* facts);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
 // A sum of hundredths as the files write amounts: "-1234.56".
 QByteArray formatHundredths(qint64 hundredths);
 

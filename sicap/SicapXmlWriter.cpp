@@ -119,6 +119,7 @@ void SicapXmlWriter::put(const char* data, qsizetype size) {
         drain();
         if (size > buffer_.size()) {  // larger than the buffer: straight to the file
             if (!writeError_ && file_->write(data, size) != size) writeError_ = true;
+            if (!writeError_ && observer_) observer_(QByteArrayView(data, size));
             return;
         }
     }
@@ -165,6 +166,8 @@ void SicapXmlWriter::putField(const FieldTags& tags, const QByteArray& value) {
 void SicapXmlWriter::drain() {
     if (used_ > 0 && !writeError_ && file_->write(buffer_.constData(), used_) != used_)
         writeError_ = true;
+    if (used_ > 0 && !writeError_ && observer_)
+        observer_(QByteArrayView(buffer_.constData(), used_));
     used_ = 0;
 }
 

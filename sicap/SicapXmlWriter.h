@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -68,6 +69,11 @@ class SicapXmlWriter {
     WriteResult finish();
     // Gives up the write: the temporary file is removed.
     void abandon();
+    // Called with each block of bytes as it is written to the file, in order (the header
+    // included): the file's bytes, for a check that reads them as they are written.
+    void setObserver(std::function<void(QByteArrayView)> observer) {
+        observer_ = std::move(observer);
+    }
 
   private:
     struct FieldTags {
@@ -95,6 +101,7 @@ class SicapXmlWriter {
     QString element_;
     const std::atomic_bool* cancel_;
     std::unique_ptr<QFile> file_;
+    std::function<void(QByteArrayView)> observer_;
     QByteArray buffer_;
     qint64 written_ = 0;
     qint64 replaced_ = 0;

@@ -472,7 +472,20 @@ TEST(CheckSicapFile, FindsWhatIsWrong) {
         const QStringList problems = checkSicapFile(folder.path("Orgao.xml"), orgaoLayout());
         EXPECT_TRUE(problems.join(u'\n').contains(QString::fromUtf8(c.mentions)))
             << c.what << ": " << problems.join(u'\n').toStdString();
+        // Checked as it is written, in blocks that split lines anywhere: the same findings.
+        SicapStreamCheck streamed(orgaoLayout());
+        for (qsizetype at = 0; at < c.bytes.size(); at += 7)
+            streamed.feed(
+                QByteArrayView(c.bytes).sliced(at, std::min<qsizetype>(7, c.bytes.size() - at)));
+        EXPECT_EQ(streamed.finish(nullptr), problems) << c.what;
     }
+}
+
+TEST(CheckSicapFile, AStreamCheckGivenUpEndsWithoutItsEnd) {
+    const QByteArray golden = test::readFile(test::testDataPath("sicap/Orgao_golden.xml"));
+    SicapStreamCheck streamed(orgaoLayout());
+    streamed.feed(QByteArrayView(golden).first(golden.size() / 2));
+    // Destroyed here, the file unfinished: the check's thread stops instead of waiting.
 }
 
 TEST(CheckSicapFile, ListsAHundredProblemsAndCountsTheRest) {
@@ -537,6 +550,19 @@ TEST(CheckSicapFile, GivesTheHashTheRecordsAndTheControlTotalsInTheSameReading) 
                            [&](const std::vector<QByteArray>& values) { seen.push_back(values); }),
             QStringList());
         const QByteArray bytes = folder.read("Movimento.xml");
+        // The check made as the file is written gives the same facts; the large file
+        // is given in blocks faster than the check reads them.
+        SicapStreamCheck streamed(layout);
+        for (qsizetype at = 0; at < bytes.size(); at += 65536)
+            streamed.feed(
+                QByteArrayView(bytes).sliced(at, std::min<qsizetype>(65536, bytes.size() - at)));
+        SicapFileFacts streamedFacts;
+        EXPECT_EQ(streamed.finish(&streamedFacts), QStringList());
+        EXPECT_EQ(streamedFacts.sha256, facts.sha256);
+        EXPECT_EQ(streamedFacts.bytes, facts.bytes);
+        EXPECT_EQ(streamedFacts.records, facts.records);
+        EXPECT_EQ(streamedFacts.amountSums, facts.amountSums);
+        EXPECT_EQ(streamedFacts.kinds, facts.kinds);
         EXPECT_EQ(facts.bytes, bytes.size());
         EXPECT_EQ(facts.sha256,
                   QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
