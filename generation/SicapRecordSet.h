@@ -68,8 +68,10 @@ class SicapRecordSet {
     bool keep_;
     SicapRecord current_;
     std::vector<SicapRecord> kept_;
+    // Reads the file's bytes as the writer writes them (declared first: the writer, which
+    // hands it the bytes, goes first).
+    std::unique_ptr<SicapStreamCheck> check_;
     std::unique_ptr<SicapXmlWriter> writer_;
-    std::unique_ptr<SicapStreamCheck> check_;  // reads the file's bytes as they are written
     bool writerFailed_ = false;
     qint64 count_ = 0;
 };
