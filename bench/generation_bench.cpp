@@ -14,10 +14,13 @@
 // together).
 //
 // generation_bench [--demo PASTA] [--base PASTA] [--escala N] [--escala-base N]
+//                  [--maior PASTA --escala-maior N]
 //                  [--referencia RR]... [--entidade N] [--rodadas N] [--comandos N]
 // --demo: the installation measured (default: a folder named after --escala, 100, in the
 // temporary folder; laid out when missing); --base: the small one for the memory
-// comparison (--escala-base, 10); --comandos N also lists the N slowest statements of each
+// comparison (--escala-base, 10); --escala-maior: a larger one (--maior, or a folder named
+// after it), run once per reference: the peak must not grow from --escala to it;
+// --comandos N also lists the N slowest statements of each
 // part, each timed alone. The last line reads "total ratio X.XX, peak RSS N MB":
 // the ratio of the first reference's whole run, the largest peak of `sicapto gerar`.
 
@@ -52,6 +55,8 @@ struct Options {
     QString base;
     int escala = 100;
     int escalaBase = 10;
+    QString maior;        // a larger installation, where memory must have stopped growing
+    int escalaMaior = 0;  // 0: none measured
     QStringList referencias;
     QString entidade = "1";
     int rodadas = 3;
@@ -371,6 +376,10 @@ int main(int argc, char** argv) {
             o.escala = valor.toInt();
         else if (arg == "--escala-base")
             o.escalaBase = valor.toInt();
+        else if (arg == "--maior")
+            o.maior = valor;
+        else if (arg == "--escala-maior")
+            o.escalaMaior = valor.toInt();
         else if (arg == "--referencia")
             o.referencias << valor;
         else if (arg == "--entidade")
@@ -385,7 +394,7 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    if (o.escala <= 0 || o.escalaBase <= 0) {
+    if (o.escala <= 0 || o.escalaBase <= 0 || o.escalaMaior < 0) {
         std::fprintf(stderr, "escala inválida\n");
         return 3;
     }
@@ -394,6 +403,10 @@ int main(int argc, char** argv) {
     if (o.referencias.isEmpty()) o.referencias = {"03", "07", "00"};
     ensureDemo(o.demo, o.escala);
     ensureDemo(o.base, o.escalaBase);
+    if (o.escalaMaior > 0) {
+        if (o.maior.isEmpty()) o.maior = demoFolder(o.escalaMaior);
+        ensureDemo(o.maior, o.escalaMaior);
+    }
 
     // The processes first: the embedded engine lets one process at a time open a database.
     std::printf("sicapto gerar, entidade %s, medianas de %d execuções\n", qPrintable(o.entidade),
@@ -402,6 +415,8 @@ int main(int argc, char** argv) {
                 "pico MB");
     double picoMaximo = 0;
     double maiorCrescimento = 0;
+    double crescimentoAcima = 0;  // from the measured installation to the larger one
+    std::vector<QString> linhasMaiores;
     for (const QString& referencia : o.referencias) {
         const Processo grande = medianaSicapto(o.demo, referencia, o.entidade, o.rodadas);
         const Processo pequena = medianaSicapto(o.base, referencia, o.entidade, o.rodadas);
@@ -415,7 +430,23 @@ int main(int argc, char** argv) {
                     (grande.picoMb / pequena.picoMb - 1) * 100);
         picoMaximo = std::max(picoMaximo, grande.picoMb);
         maiorCrescimento = std::max(maiorCrescimento, grande.picoMb / pequena.picoMb - 1);
+        if (o.escalaMaior > 0) {
+            // One run: a peak varies little, and a run at this size takes a minute or two.
+            const Processo maior = medianaSicapto(o.maior, referencia, o.entidade, 1);
+            if (maior.status < 0 || maior.status > 2) {
+                std::fprintf(stderr, "sicapto gerar -r %s (escala %d) terminou com %d\n",
+                             qPrintable(referencia), o.escalaMaior, maior.status);
+                return 1;
+            }
+            picoMaximo = std::max(picoMaximo, maior.picoMb);
+            crescimentoAcima = std::max(crescimentoAcima, maior.picoMb / grande.picoMb - 1);
+            linhasMaiores.push_back(QString::asprintf(
+                "%-4s %12d %10.3f %12.1f  (%+.0f %% sobre a escala %d)", qPrintable(referencia),
+                o.escalaMaior, maior.segundos, maior.picoMb,
+                (maior.picoMb / grande.picoMb - 1) * 100, o.escala));
+        }
     }
+    for (const QString& linha : linhasMaiores) std::printf("%s\n", qPrintable(linha));
     std::fflush(stdout);
 
     setProgramFolder(o.demo);
@@ -447,8 +478,22 @@ int main(int argc, char** argv) {
                 maior.maiorRazaoMensuravel, marca(maior.maiorRazaoMensuravel <= 1.3));
     std::printf("  pico RSS de sicapto gerar %.0f MB <= 100: %s\n", picoMaximo,
                 marca(picoMaximo <= 100));
-    std::printf("  crescimento do pico da escala %d para a %d: %+.0f %% <= 10 %%: %s\n",
-                o.escalaBase, o.escala, maiorCrescimento * 100, marca(maiorCrescimento <= 0.10));
+    if (o.escalaMaior > 0) {
+        // Between the small installation and the measured one the engine's sort areas (about
+        // 10 MB, which it never lets grow further) and the numbering's batch fill up; what
+        // grows with the rows shows past them.
+        std::printf(
+            "  crescimento do pico da escala %d para a %d: %+.0f %% (as áreas de "
+            "ordenação do motor, limitadas, enchem entre elas)\n",
+            o.escalaBase, o.escala, maiorCrescimento * 100);
+        std::printf("  crescimento do pico da escala %d para a %d: %+.0f %% <= 10 %%: %s\n",
+                    o.escala, o.escalaMaior, crescimentoAcima * 100,
+                    marca(crescimentoAcima <= 0.10));
+    } else {
+        std::printf("  crescimento do pico da escala %d para a %d: %+.0f %% <= 10 %%: %s\n",
+                    o.escalaBase, o.escala, maiorCrescimento * 100,
+                    marca(maiorCrescimento <= 0.10));
+    }
     double autoverificacao = 0;
     for (const Resultado& r : resultados)
         autoverificacao = std::max(autoverificacao, r.parteDaAutoverificacao);
