@@ -318,15 +318,20 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
     for (const Parte& parte : partes) {
         const bool geral = &parte == &partes[0];
         const double razao = median(parte.razoes);
-        std::printf("%-28s %10lld %9zu %11.1f %11.1f %7.2f %8s\n", qPrintable(parte.nome),
+        // A part that asked nothing of the database has no limit to compare with (its
+        // "ratio" would be its time over the timer's noise).
+        const bool semLimite = parte.comandos.empty();
+        std::printf("%-28s %10lld %9zu %11.1f %11.1f %7s %8s\n", qPrintable(parte.nome),
                     static_cast<long long>(parte.registros), parte.comandos.size(),
-                    median(parte.tempos) * 1000, median(parte.limites) * 1000, razao,
+                    median(parte.tempos) * 1000, median(parte.limites) * 1000,
+                    semLimite ? "-" : qPrintable(QString::number(razao, 'f', 2)),
                     geral ? "" : qPrintable(QString::number(parte.pico, 'f', 1)));
         registros += parte.registros;
         comandos += parte.comandos.size();
         if (geral) continue;
         // A generator resets the peak when it starts: the run's peak is the largest seen.
         picoDaCorrida = std::max(picoDaCorrida, parte.pico);
+        if (semLimite) continue;
         if (razao > resultado.maiorRazao) {
             resultado.maiorRazao = razao;
             resultado.maiorNome = parte.nome;
