@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -71,6 +72,12 @@ class Attachment {
         bool shared = true;        // one cache for every connection (SuperServer, embedded)
         std::int64_t buffers = 0;  // pages the cache holds
         std::int64_t pages = 0;    // pages the database takes
+        // Whether the cache holds every page of the database; empty when the engine did
+        // not say how large the database is.
+        std::optional<bool> holdsDatabase() const {
+            if (pages <= 0) return std::nullopt;
+            return buffers >= pages;
+        }
     };
     Cache cache() const;
 

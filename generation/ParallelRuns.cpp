@@ -8,7 +8,7 @@ ParallelRuns planParallelRuns(bool server, bool sequentialAsked, int runs, int c
                               const std::optional<fb::Attachment::Cache>& cache) {
     ParallelRuns plan;
     if (!server || sequentialAsked || runs < 2 || cores < 2) return plan;
-    if (cache && cache->shared && cache->buffers < cache->pages) {
+    if (cache && cache->shared && !cache->holdsDatabase().value_or(true)) {
         plan.reason = QStringLiteral(
                           "o cache do servidor, de %1 páginas, não comporta a base, "
                           "de %2 páginas: em paralelo as entidades disputariam o cache")

@@ -235,8 +235,7 @@ constexpr std::size_t kLinhasAntesDeEscoar = 500;
 // Whether the engine's cache holds every page of the database (unknown: no).
 bool cacheHoldsDatabase(DatabaseSession& session) {
     try {
-        const fb::Attachment::Cache cache = session.attachment().cache();
-        return cache.pages > 0 && cache.buffers >= cache.pages;
+        return session.attachment().cache().holdsDatabase().value_or(false);
     } catch (const fb::Error&) {
         return false;
     }
