@@ -100,12 +100,18 @@ TEST_F(Movimentos, PostingsShareTypeGroupDateEventAndKey) {
         // An account outside the chart: its old number is cleared, no new one given.
         {12, 5, "2026-03-10", 7, "K1", "1.00", "0.00", 1, "99999999999999999"},
         {13, 5, "2026-03-10", 7, "K1 "},  // a key's trailing blanks do not count
+        // Nor an account's.
+        {14, 5, "2026-03-10", 7, "K1", "2.00", "0.00", 1, "52110000000000000 "},
+        // An account the chart has in other letters is another account.
+        {15, 5, "2026-03-10", 7, "K1", "3.00", "0.00", 1, "52110000000000000a"},
     });
+    exec("INSERT INTO CONPLA_TCE (BALCO, GRUPO) VALUES ('52110000000000000A', 'O')");
     exec("UPDATE CONDIA_TCE SET SEQ_SAGRES = 9 WHERE SEQUENCIA IN (11, 12)");
     gerar("02");
     auto n = numeros();
-    ASSERT_EQ(n.size(), 12u);
+    ASSERT_EQ(n.size(), 13u);
     EXPECT_EQ(n.count(12), 0u);
+    EXPECT_EQ(n.count(15), 0u);
     // Posting order: type group, date, event, key.
     EXPECT_EQ(n[5], 101);  // group 1
     EXPECT_EQ(n[6], 102);  // group 2, 10/03, event 0
@@ -114,6 +120,7 @@ TEST_F(Movimentos, PostingsShareTypeGroupDateEventAndKey) {
     EXPECT_EQ(n[2], 103);
     EXPECT_EQ(n[3], 103);
     EXPECT_EQ(n[13], 103);
+    EXPECT_EQ(n[14], 103);
     EXPECT_EQ(n[4], 104);   // event 8
     EXPECT_EQ(n[10], 105);  // group 2, 30/04
     EXPECT_EQ(n[8], 106);   // group 3, 30/04, key null
@@ -137,6 +144,24 @@ TEST_F(Movimentos, PostingsShareTypeGroupDateEventAndKey) {
         EXPECT_EQ(numeros(), n);
         EXPECT_EQ(gerador(), 106);
     }
+}
+
+// Where the chart's codes compare in a collation that folds case, the database's
+// comparison decides which lines have an account of the chart.
+TEST_F(Movimentos, AChartThatFoldsCaseFindsAccountsInOtherLetters) {
+    exec("DROP TABLE CONPLA_TCE");
+    exec(
+        "CREATE TABLE CONPLA_TCE (BALCO VARCHAR(20) NOT NULL PRIMARY KEY COLLATE WIN_PTBR, "
+        "GRUPO VARCHAR(1))");
+    exec("INSERT INTO CONPLA_TCE (BALCO, GRUPO) VALUES ('52110000000000000A', 'O')");
+    insere({
+        {1, 5, "2026-03-10", 7, "K1", "1.00", "0.00", 1, "52110000000000000a"},
+        {2, 5, "2026-03-11", 7, "K1", "1.00", "0.00", 1, "52110000000000000A "},
+        {3, 5, "2026-03-12", 7, "K1", "1.00", "0.00", 1, "52110000000000000B"},
+    });
+    exec("UPDATE CONDIA_TCE SET SEQ_SAGRES = 7");
+    gerar("02");
+    EXPECT_EQ(numeros(), (std::map<int, std::int64_t>{{1, 101}, {2, 102}}));
 }
 
 // "07" clears the closing entries' numbers only and numbers what has none; the lines

@@ -2,9 +2,13 @@
 
 #include <QDate>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/DatabaseSession.h"
@@ -28,13 +32,14 @@ QByteArray noPeriodo(const RunContext& run) {
 }
 
 // The lines the numbering numbers: those of the period with an account of the chart that
-// are cleared ("07": the closing entries of types 33 and 34) or have no number.
-QByteArray numeradas(const RunContext& run) {
+// are cleared ("07": the closing entries of types 33 and 34) or have no number. Without
+// `comPlano`, whether the account is in the chart is left out (this side then tells).
+QByteArray numeradas(const RunContext& run, bool comPlano = true) {
     // The cheap tests first: the database stops at the first that fails.
     return "(A.DATAE IS NOT NULL AND " + noPeriodo(run) +
            (run.Bim == "07" ? " AND (A.SEQ_SAGRES IS NULL OR A.IE = 33 OR A.IE = 34)" : "") +
-           " AND A.BALCO IS NOT NULL AND EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = "
-           "A.BALCO))";
+           " AND A.BALCO IS NOT NULL" +
+           (comPlano ? " AND EXISTS (SELECT 1 FROM CONPLA_TCE P WHERE P.BALCO = A.BALCO))" : ")");
 }
 
 // The lines whose number is cleared unless the numbering numbers them again: every line
@@ -43,51 +48,125 @@ QByteArray limpas(const RunContext& run) {
     return run.Bim == "07" ? QByteArray("(A.IE = 33 OR A.IE = 34)") : "(" + noPeriodo(run) + ")";
 }
 
-QByteArray sqlNumeraLancamentos(const RunContext& run) {
-    // One walk of the lines in posting order gives each line to number the rank of its
-    // posting in that order, and each line to clear (one with a number that is not
-    // numbered again) no rank: the database compares the keys, so a posting is what it
-    // is for its own equality (a key's trailing blanks do not count). With each line goes
-    // its record's key, for the write.
+// The chart's account codes, for this side to tell whether a line's account is in the
+// chart: asking the database line by line took a third of the numbering. This side
+// compares the codes' bytes, as the database does where both columns keep the character
+// set's own collation (byte order; trailing blanks do not count); elsewhere (a collation
+// that folds case or accents, say) the database keeps telling.
+class ContasDoPlano {
+  public:
+    // Empty when the database must tell.
+    static std::optional<ContasDoPlano> le(ChangeTransaction& changes) {
+        const RecordSet colunas = changes.query(
+            "SELECT F.RDB$CHARACTER_SET_ID, COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, "
+            "0), F.RDB$FIELD_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+            "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$FIELD_NAME = 'BALCO' AND "
+            "RF.RDB$RELATION_NAME IN ('CONDIA_TCE', 'CONPLA_TCE')");
+        if (colunas.recordCount() != 2) return std::nullopt;
+        const auto& a = colunas.rows()[0];
+        const auto& b = colunas.rows()[1];
+        // OCTETS pads with zero bytes, not blanks.
+        constexpr int kOctets = 1;
+        if (a[0].isNull() || a[0].toInt() != b[0].toInt() || a[0].toInt() == kOctets ||
+            a[1].toInt() != 0 || b[1].toInt() != 0)
+            return std::nullopt;
+        ContasDoPlano plano;
+        plano.bytes_ = std::max(a[2].toInt(), b[2].toInt());
+        const auto contas = changes.cursor("SELECT " + plano.bytesDaConta("BALCO") +
+                                           " FROM CONPLA_TCE WHERE BALCO IS NOT NULL");
+        while (contas->fetch()) plano.contas_.emplace(semBrancosFinais(contas->textView(0)));
+        return plano;
+    }
+
+    // The column's bytes as they are stored, whatever the connection's character set.
+    QByteArray tipoDaConta() const {
+        return "VARCHAR(" + QByteArray::number(bytes_) + ") CHARACTER SET OCTETS";
+    }
+    QByteArray bytesDaConta(const QByteArray& coluna) const {
+        return "CAST(" + coluna + " AS " + tipoDaConta() + ")";
+    }
+
+    bool contem(QByteArrayView conta) const {
+        return contas_.find(semBrancosFinais(conta)) != contas_.end();
+    }
+
+  private:
+    static std::string_view semBrancosFinais(QByteArrayView bytes) {
+        qsizetype n = bytes.size();
+        while (n > 0 && bytes[n - 1] == ' ') --n;
+        return {bytes.data(), static_cast<std::size_t>(n)};
+    }
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> contas_;
+    int bytes_ = 0;
+};
+
+// What the walk tells of each line it gives.
+enum SituacaoDaLinha : int {
+    kCandidata = 1,  // numbered if its account is in the chart (when this side tells)
+    kTemNumero = 2,  // has a number, cleared unless numbered again
+    kNovaChave = 4,  // its posting's key differs from the previous line given
+};
+
+QByteArray sqlNumeraLancamentos(const RunContext& run, const ContasDoPlano* plano) {
+    // One walk of the lines in posting order gives each line to number or to clear (one
+    // with a number) with its record's key, for the write, and whether its posting's key
+    // differs from the previous line's: the database compares the keys, so a posting is
+    // what it is for its own equality (a key's trailing blanks do not count). In posting
+    // order the lines of one key come together, so a numbered line begins a new posting
+    // when a key changed since the previous numbered line.
     return "EXECUTE BLOCK RETURNS (LINHA TYPE OF COLUMN CONDIA_TCE.SEQUENCIA, "
-           "REGISTRO CHAR(8) CHARACTER SET OCTETS, POSTAGEM BIGINT) AS "
-           "DECLARE NUMERO INTEGER; DECLARE NUMERA SMALLINT; DECLARE ULTIMA BIGINT = 0; "
+           "REGISTRO CHAR(8) CHARACTER SET OCTETS, CONTA " +
+           (plano ? plano->tipoDaConta() : QByteArray("CHAR(1)")) +
+           ", SITUACAO SMALLINT) AS "
+           "DECLARE NUMERO INTEGER; DECLARE CANDIDATA SMALLINT; DECLARE PRIMEIRA SMALLINT = 1; "
            "DECLARE TIPO CHAR(1); DECLARE DIA DATE; DECLARE EVENTO INTEGER; "
            "DECLARE CHAVE VARCHAR(30); DECLARE TIPO_ANT CHAR(1); DECLARE DIA_ANT DATE; "
            "DECLARE EVENTO_ANT INTEGER; DECLARE CHAVE_ANT VARCHAR(30); "
            "BEGIN "
-           "FOR SELECT A.SEQUENCIA, A.RDB$DB_KEY, A.SEQ_SAGRES, CASE WHEN " +
-           numeradas(run) +
+           "FOR SELECT A.SEQUENCIA, A.RDB$DB_KEY, " +
+           (plano ? plano->bytesDaConta("A.BALCO") : QByteArray("NULL")) +
+           ", A.SEQ_SAGRES, CASE WHEN " + numeradas(run, !plano) +
            " THEN 1 ELSE 0 END, "
            "CASE WHEN A.IE < 4 THEN '1' WHEN A.IE >= 4 AND A.IE < 32 THEN '2' "
            "WHEN A.IE >= 32 THEN '3' ELSE '0' END, "
            "A.DATAE, COALESCE(A.EVENTO, 0), COALESCE(A.CHAVE, '0') "
            "FROM CONDIA_TCE A WHERE " +
-           (run.Bim == "07" ? limpas(run) + " OR " + numeradas(run) : limpas(run)) +
-           " ORDER BY 5, 6, 7, 8 "
-           "INTO :LINHA, :REGISTRO, :NUMERO, :NUMERA, :TIPO, :DIA, :EVENTO, :CHAVE DO BEGIN "
-           "IF (NUMERA = 1) THEN BEGIN "
-           "IF (ULTIMA = 0 OR TIPO IS DISTINCT FROM TIPO_ANT OR DIA IS DISTINCT FROM DIA_ANT "
+           (run.Bim == "07" ? limpas(run) + " OR " + numeradas(run, !plano) : limpas(run)) +
+           " ORDER BY 6, 7, 8, 9 "
+           "INTO :LINHA, :REGISTRO, :CONTA, :NUMERO, :CANDIDATA, :TIPO, :DIA, :EVENTO, :CHAVE "
+           "DO IF (CANDIDATA = 1 OR NUMERO IS NOT NULL) THEN BEGIN "
+           "SITUACAO = CANDIDATA + IIF(NUMERO IS NULL, 0, 2); "
+           "IF (PRIMEIRA = 1 OR TIPO IS DISTINCT FROM TIPO_ANT OR DIA IS DISTINCT FROM DIA_ANT "
            "OR EVENTO IS DISTINCT FROM EVENTO_ANT OR CHAVE IS DISTINCT FROM CHAVE_ANT) THEN BEGIN "
-           "ULTIMA = ULTIMA + 1; "
+           "SITUACAO = SITUACAO + 4; PRIMEIRA = 0; "
            "TIPO_ANT = TIPO; DIA_ANT = DIA; EVENTO_ANT = EVENTO; CHAVE_ANT = CHAVE; END "
-           "POSTAGEM = ULTIMA; SUSPEND; "
-           "END ELSE IF (NUMERO IS NOT NULL) THEN BEGIN POSTAGEM = NULL; SUSPEND; END "
+           "SUSPEND; "
            "END "
            "END";
 }
 
-// The numbers of `linhas` lines written, each through its record key.
-QByteArray sqlGravaNumeros(int linhas) {
-    QByteArray parametros;
-    QByteArray corpo;
-    for (int i = 0; i < linhas; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        if (i) parametros += ", ";
-        parametros += "R" + n + " CHAR(8) CHARACTER SET OCTETS = ?, N" + n + " INTEGER = ?";
-        corpo += "UPDATE CONDIA_TCE SET SEQ_SAGRES = :N" + n + " WHERE RDB$DB_KEY = :R" + n + "; ";
-    }
-    return "EXECUTE BLOCK (" + parametros + ") AS BEGIN " + corpo + "END";
+// The numbers of a block of lines written, each through its record key: the keys side by
+// side in one parameter, the numbers in another, each in 10 characters (blank: cleared).
+// Two parameters a block, not two a line: the database decodes them in one loop, and a
+// block takes thousands of lines where a statement of one update a line took 120.
+QByteArray sqlGravaNumeros() {
+    return "EXECUTE BLOCK (REGISTROS VARCHAR(32000) CHARACTER SET OCTETS = ?, "
+           "NUMEROS VARCHAR(32000) CHARACTER SET ASCII = ?) AS "
+           "DECLARE I INTEGER = 0; DECLARE LINHAS INTEGER; "
+           "DECLARE REGISTRO CHAR(8) CHARACTER SET OCTETS; DECLARE NUMERO INTEGER; "
+           "BEGIN LINHAS = OCTET_LENGTH(REGISTROS) / 8; "
+           "WHILE (I < LINHAS) DO BEGIN "
+           "REGISTRO = SUBSTRING(REGISTROS FROM I * 8 + 1 FOR 8); "
+           "NUMERO = NULLIF(SUBSTRING(NUMEROS FROM I * 10 + 1 FOR 10), ''); "
+           "UPDATE CONDIA_TCE SET SEQ_SAGRES = :NUMERO WHERE RDB$DB_KEY = :REGISTRO; "
+           "I = I + 1; END "
+           "END";
 }
 
 }  // namespace
@@ -186,24 +265,27 @@ class Numeracao {
         };
         std::sort(lote_.begin(), lote_.end(),
                   [](const Linha& a, const Linha& b) { return a.linha < b.linha; });
-        if (!bloco_.statement)
-            bloco_ = changes_.prepare(sqlGravaNumeros(static_cast<int>(kLinhasPorBloco)));
-        std::vector<FieldValue> parametros(2 * kLinhasPorBloco);
+        if (!bloco_.statement) bloco_ = changes_.prepare(sqlGravaNumeros());
+        std::vector<FieldValue> parametros(2);
+        QByteArray registros;
+        QByteArray numeros;
         for (std::size_t i = 0; i < lote_.size(); i += kLinhasPorBloco) {
             if (cancelado_ && cancelado_()) return false;
-            for (std::size_t j = 0; j < kLinhasPorBloco; ++j) {
-                // A null record key matches no line.
-                FieldValue registro;
-                FieldValue novo;
-                if (i + j < lote_.size()) {
-                    const Linha& l = lote_[i + j];
-                    registro =
-                        FieldValue::text(QByteArray(reinterpret_cast<const char*>(&l.registro), 8));
-                    if (l.postagem) novo = FieldValue::integer(numero(l));
-                }
-                parametros[2 * j] = std::move(registro);
-                parametros[2 * j + 1] = std::move(novo);
+            registros.clear();
+            numeros.clear();
+            const std::size_t fim = std::min(lote_.size(), i + kLinhasPorBloco);
+            for (std::size_t j = i; j < fim; ++j) {
+                const Linha& l = lote_[j];
+                registros.append(reinterpret_cast<const char*>(&l.registro), 8);
+                char texto[11];
+                if (l.postagem)
+                    std::snprintf(texto, sizeof texto, "%10lld", static_cast<long long>(numero(l)));
+                else
+                    std::memset(texto, ' ', 10);
+                numeros.append(texto, 10);
             }
+            parametros[0] = FieldValue::text(registros);
+            parametros[1] = FieldValue::text(numeros);
             changes_.execute(bloco_, parametros);
         }
         lote_.clear();
@@ -211,8 +293,8 @@ class Numeracao {
     }
 
   private:
-    // Each update of a block takes two of the 256 contexts a statement may use.
-    static constexpr std::size_t kLinhasPorBloco = 120;
+    // 8 bytes of key and 10 of number a line in parameters of 32000 bytes.
+    static constexpr std::size_t kLinhasPorBloco = 3200;
     // 16 bytes a line: a batch takes 4 MB.
     struct Linha {
         std::uint64_t registro;  // the record's key in the database, for the write
@@ -232,13 +314,30 @@ class Numeracao {
 // At most one page a line: below this many the commit writes for less than about 60 ms.
 constexpr std::size_t kLinhasAntesDeEscoar = 500;
 
-// Whether the engine's cache holds every page of the database (unknown: no).
-bool cacheHoldsDatabase(DatabaseSession& session) {
+// About the lines a page of a suite's journal holds (8 KB pages).
+constexpr std::int64_t kLinhasPorPagina = 64;
+
+// The read that makes the engine write the pages the numbering changed before the commit
+// (empty: none is needed). The cache keeps at most its own size of them, and at most one
+// page a line numbered or cleared: reading that many pages the numbering did not touch
+// (lines outside what it clears, in storage order) pushes them all out. A cache that
+// holds the whole database pushes nothing out.
+std::optional<QByteArray> sqlEscoa(DatabaseSession& session, const RunContext& run,
+                                   std::size_t linhas) {
+    if (linhas <= kLinhasAntesDeEscoar) return std::nullopt;
+    std::optional<fb::Attachment::Cache> cache;
     try {
-        return session.attachment().cache().holdsDatabase().value_or(false);
+        cache = session.attachment().cache();
     } catch (const fb::Error&) {
-        return false;
     }
+    if (cache && cache->holdsDatabase().value_or(false)) return std::nullopt;
+    // An engine that does not say its cache's size: the whole journal.
+    if (!cache || cache->buffers <= 0) return QByteArray("SELECT COUNT(*) FROM CONDIA_TCE");
+    const std::int64_t lidas =
+        std::min<std::int64_t>(static_cast<std::int64_t>(linhas), cache->buffers) *
+        kLinhasPorPagina;
+    return "SELECT COUNT(*) FROM (SELECT FIRST " + QByteArray::number(lidas) +
+           " 1 AS X FROM CONDIA_TCE A WHERE NOT " + limpas(run) + ")";
 }
 
 }  // namespace
@@ -264,10 +363,21 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
     }
     Numeracao numeracao(changes, cancelado, std::max<std::size_t>(linhasPorLote, 1));
     {
-        const auto linhas = changes.cursor(sqlNumeraLancamentos(run));
+        const std::optional<ContasDoPlano> plano = ContasDoPlano::le(changes);
+        const auto linhas = changes.cursor(sqlNumeraLancamentos(run, plano ? &*plano : nullptr));
+        std::int64_t postagem = 0;  // the rank of the last numbered line's posting
+        bool novaChave = false;     // a key changed since the last numbered line
         while (linhas->fetch()) {
+            const int situacao = linhas->value(3).toInt();
+            if (situacao & kNovaChave) novaChave = true;
+            const bool numera =
+                (situacao & kCandidata) &&
+                (!plano || (!linhas->isNull(2) && plano->contem(linhas->textView(2))));
+            if (!numera && !(situacao & kTemNumero)) continue;
+            if (numera && (novaChave || postagem == 0)) ++postagem;
+            if (numera) novaChave = false;
             if (!numeracao.add(linhas->value(0).toInt(), linhas->textView(1),
-                               linhas->value(2).toInt()))
+                               numera ? postagem : 0))
                 return false;
         }
     }
@@ -277,13 +387,10 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
                         {FieldValue::date(*trava), chave[0]});
     // A commit writes every page the transaction left changed in the engine's cache, each
     // write forced to disk, and cannot be interrupted: after many lines Cancel waited for
-    // it (0.2-0.3 s for a bimester of a million-line journal). A read through the journal
+    // it (0.1-0.3 s for a bimester of a million-line journal). A read of other pages
     // first makes the engine write those pages to make room, while the read can still be
-    // cancelled; the commit then has almost nothing left to write (1 ms). A cache that
-    // holds the whole database (a server a DBA sized) makes no room, and the read would
-    // only cost its time (0.35 s there).
-    if (numeracao.linhas() > kLinhasAntesDeEscoar && !cacheHoldsDatabase(session))
-        changes.scalar("SELECT COUNT(*) FROM CONDIA_TCE");
+    // cancelled; the commit then has almost nothing left to write (1 ms).
+    if (const auto escoa = sqlEscoa(session, run, numeracao.linhas())) changes.scalar(*escoa);
     changes.commit();
     return true;
 }
