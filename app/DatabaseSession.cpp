@@ -162,8 +162,11 @@ bool DatabaseSession::interruptRead() {
     return !writing_ && attachment_.cancelOperation();
 }
 
-ChangeTransaction::ChangeTransaction(DatabaseSession& session)
-    : session_(session), transaction_(session.attachment()) {}
+ChangeTransaction::ChangeTransaction(DatabaseSession& session, Rollback rollback)
+    : session_(session),
+      transaction_(session.attachment(), rollback == Rollback::Discard
+                                             ? fb::Transaction::Mode::ReadCommittedDiscard
+                                             : fb::Transaction::Mode::ReadCommitted) {}
 
 ChangeTransaction::~ChangeTransaction() = default;  // fb::Transaction rolls back if active
 

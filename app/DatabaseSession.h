@@ -114,7 +114,15 @@ class DatabaseSession {
 // changes. Cancel may interrupt it at any statement: nothing of it stays.
 class ChangeTransaction {
   public:
-    explicit ChangeTransaction(DatabaseSession& session);
+    // How a rollback takes the changes away. Undo restores each changed record before it
+    // returns. Discard marks them dead at once and leaves them to the database's garbage
+    // collector: for changes of many rows, whose undo would keep a Cancel waiting (up to
+    // 0.3 s after the posting numbers of a million-line journal). A discarded transaction
+    // holds back the database's oldest interesting transaction until the next sweep, so
+    // small changes keep Undo.
+    enum class Rollback { Undo, Discard };
+
+    explicit ChangeTransaction(DatabaseSession& session, Rollback rollback = Rollback::Undo);
     ~ChangeTransaction();
     ChangeTransaction(const ChangeTransaction&) = delete;
     ChangeTransaction& operator=(const ChangeTransaction&) = delete;

@@ -324,9 +324,12 @@ Transaction::Transaction(Attachment& attachment, Mode mode)
     tpb.append(static_cast<char>(isc_tpb_version3));
     switch (mode) {
         case Mode::ReadCommitted:
+        case Mode::ReadCommittedDiscard:
             tpb.append(static_cast<char>(isc_tpb_write));
             tpb.append(static_cast<char>(isc_tpb_read_committed));
             tpb.append(static_cast<char>(isc_tpb_rec_version));
+            if (mode == Mode::ReadCommittedDiscard)
+                tpb.append(static_cast<char>(isc_tpb_no_auto_undo));
             break;
         case Mode::ReadCommittedReadOnly:
             tpb.append(static_cast<char>(isc_tpb_read));

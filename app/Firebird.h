@@ -94,7 +94,10 @@ class Attachment {
 // commit() makes it durable; the destructor rolls back what was not committed.
 class Transaction {
   public:
-    enum class Mode { ReadCommitted, ReadCommittedReadOnly, Snapshot };
+    // ReadCommittedDiscard: ReadCommitted whose rollback marks its changes dead at once and
+    // leaves them to the garbage collector, where the default restores each changed record
+    // before it returns (a tenth of a second and more after a change of many rows).
+    enum class Mode { ReadCommitted, ReadCommittedDiscard, ReadCommittedReadOnly, Snapshot };
 
     explicit Transaction(Attachment& attachment, Mode mode = Mode::ReadCommitted);
     ~Transaction();

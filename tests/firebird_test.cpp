@@ -342,28 +342,41 @@ TEST_F(FirebirdTest, LongTextBlobRoundTrips) {
 
 // ---- Transactions
 
+// Also when the rollback discards the changes instead of undoing them one by one.
 TEST_F(FirebirdTest, UncommittedWorkIsRolledBackByTheDestructor) {
-    {
-        Transaction t(db_);
-        executeImmediate(t, "INSERT INTO T (ID) VALUES (1)");
+    for (const auto mode :
+         {Transaction::Mode::ReadCommitted, Transaction::Mode::ReadCommittedDiscard}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        run("DELETE FROM T");
+        {
+            Transaction t(db_, mode);
+            executeImmediate(t, "INSERT INTO T (ID) VALUES (1)");
+        }
+        EXPECT_EQ(count(), 0);
+        {
+            Transaction t(db_, mode);
+            executeImmediate(t, "INSERT INTO T (ID) VALUES (2)");
+            t.rollback();
+            EXPECT_FALSE(t.isActive());
+        }
+        EXPECT_EQ(count(), 0);
+        {
+            Transaction t(db_, mode);
+            executeImmediate(t, "INSERT INTO T (ID) VALUES (3)");
+            t.commit();
+            EXPECT_FALSE(t.isActive());
+            EXPECT_THROW(t.commit(), Error);
+        }
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(scalar("SELECT ID FROM T"), FieldValue::integer(3));
+        {
+            Transaction t(db_, mode);
+            executeImmediate(t, "UPDATE T SET ID = 4");
+            executeImmediate(t, "INSERT INTO T (ID) VALUES (5)");
+        }
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(scalar("SELECT ID FROM T"), FieldValue::integer(3));
     }
-    EXPECT_EQ(count(), 0);
-    {
-        Transaction t(db_);
-        executeImmediate(t, "INSERT INTO T (ID) VALUES (2)");
-        t.rollback();
-        EXPECT_FALSE(t.isActive());
-    }
-    EXPECT_EQ(count(), 0);
-    {
-        Transaction t(db_);
-        executeImmediate(t, "INSERT INTO T (ID) VALUES (3)");
-        t.commit();
-        EXPECT_FALSE(t.isActive());
-        EXPECT_THROW(t.commit(), Error);
-    }
-    EXPECT_EQ(count(), 1);
-    EXPECT_EQ(scalar("SELECT ID FROM T"), FieldValue::integer(3));
 }
 
 TEST_F(FirebirdTest, IsolationModes) {

@@ -151,13 +151,14 @@ QByteArray sqlNumeraLancamentos(const RunContext& run, const ContasDoPlano* plan
            "END";
 }
 
-// The numbers of a block of lines written, each through its record key: the keys side by
-// side in one parameter, the numbers in another, each in 10 characters (blank: cleared).
-// Two parameters a block, not two a line: the database decodes them in one loop, and a
-// block takes thousands of lines where a statement of one update a line took 120.
-QByteArray sqlGravaNumeros() {
-    return "EXECUTE BLOCK (REGISTROS VARCHAR(32000) CHARACTER SET OCTETS = ?, "
-           "NUMEROS VARCHAR(32000) CHARACTER SET ASCII = ?) AS "
+// The numbers of a block of at most `linhas` lines written, each through its record key:
+// the keys side by side in one parameter, the numbers in another, 10 characters each
+// (blank: cleared). Two parameters a block, not two a line: the database decodes them in
+// one loop, where a statement of one update a line took at most 120 lines.
+QByteArray sqlGravaNumeros(int linhas) {
+    return "EXECUTE BLOCK (REGISTROS VARCHAR(" + QByteArray::number(8 * linhas) +
+           ") CHARACTER SET OCTETS = ?, NUMEROS VARCHAR(" + QByteArray::number(10 * linhas) +
+           ") CHARACTER SET ASCII = ?) AS "
            "DECLARE I INTEGER = 0; DECLARE LINHAS INTEGER; "
            "DECLARE REGISTRO CHAR(8) CHARACTER SET OCTETS; DECLARE NUMERO INTEGER; "
            "BEGIN LINHAS = OCTET_LENGTH(REGISTROS) / 8; "
@@ -265,7 +266,8 @@ class Numeracao {
         };
         std::sort(lote_.begin(), lote_.end(),
                   [](const Linha& a, const Linha& b) { return a.linha < b.linha; });
-        if (!bloco_.statement) bloco_ = changes_.prepare(sqlGravaNumeros());
+        if (!bloco_.statement)
+            bloco_ = changes_.prepare(sqlGravaNumeros(static_cast<int>(kLinhasPorBloco)));
         std::vector<FieldValue> parametros(2);
         QByteArray registros;
         QByteArray numeros;
@@ -293,8 +295,9 @@ class Numeracao {
     }
 
   private:
-    // 8 bytes of key and 10 of number a line in parameters of 32000 bytes.
-    static constexpr std::size_t kLinhasPorBloco = 3200;
+    // The database interrupts a block only when it ends, and a block of 500 lines takes
+    // about 3 ms: a Cancel that comes while one runs waits no longer than that.
+    static constexpr std::size_t kLinhasPorBloco = 500;
     // 16 bytes a line: a batch takes 4 MB.
     struct Linha {
         std::uint64_t registro;  // the record's key in the database, for the write
@@ -344,7 +347,7 @@ std::optional<QByteArray> sqlEscoa(DatabaseSession& session, const RunContext& r
 
 bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
                         const std::function<bool()>& cancelado, std::size_t linhasPorLote) {
-    ChangeTransaction changes(session);
+    ChangeTransaction changes(session, ChangeTransaction::Rollback::Discard);
     // The entity's journal lock is lifted while the numbers are written and restored in
     // the same transaction, so no one ever sees the journal unlocked.
     std::optional<QDate> trava;
