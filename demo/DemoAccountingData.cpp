@@ -179,6 +179,35 @@ void linesWithDebitAndCredit(DemoContext& context) {
     }
 }
 
+// Each month, two lines with an account the court's chart lacks and no amount: one in a
+// posting of the month, one a posting of its own. The posting numbers pass them by (a
+// number they had is cleared) and the movements file has no record for them.
+void linesOutsideTheChart(DemoContext& context) {
+    struct Line {
+        FieldValue ie, date, event, key, entity;
+    };
+    std::vector<Line> postings;
+    for (int month = 1; month <= 12; ++month) {
+        fb::Statement first(context.transaction,
+                            "SELECT FIRST 1 IE, DATAE, EVENTO, CHAVE, UG FROM CONDIA_TCE WHERE "
+                            "EXTRACT(MONTH FROM DATAE) = " +
+                                QByteArray::number(month) + " AND IE > 1 ORDER BY SEQUENCIA");
+        first.open();
+        if (first.fetch())
+            postings.push_back(
+                {first.value(0), first.value(1), first.value(2), first.value(3), first.value(4)});
+    }
+    std::int64_t sequencia = maxOf(context, "SELECT MAX(SEQUENCIA) FROM CONDIA_TCE");
+    for (const Line& l : postings)
+        for (const QByteArray& suffix : {QByteArray(), QByteArray("F")})
+            context.exec(
+                "INSERT INTO CONDIA_TCE (SEQUENCIA, IE, DATAE, EVENTO, CHAVE, BALCO, DEBIT, "
+                "CREDI, DISCRI, UG) VALUES (?, ?, ?, ?, ?, '99999999999999999', 0, 0, ?, ?)",
+                {integer(++sequencia), l.ie, l.date, l.event,
+                 FieldValue::text(l.key.toText() + suffix), FieldValue::text("Conta fora do plano"),
+                 l.entity});
+}
+
 }  // namespace
 
 void fillAccounting(DemoContext& context) {
@@ -187,6 +216,7 @@ void fillAccounting(DemoContext& context) {
     // The liquidations and payments the expense balance sums are the demo's liquidation
     // and payment data.
     linesWithDebitAndCredit(context);
+    linesOutsideTheChart(context);
 }
 
 }  // namespace kumba::demo
