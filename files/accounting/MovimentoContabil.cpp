@@ -34,7 +34,7 @@ QByteArray noPeriodo(const RunContext& run) {
 // The lines the numbering numbers: those of the period with an account of the chart that
 // are cleared ("07": the closing entries of types 33 and 34) or have no number. Without
 // `comPlano`, whether the account is in the chart is left out (this side then tells).
-QByteArray numeradas(const RunContext& run, bool comPlano = true) {
+QByteArray numeradas(const RunContext& run, bool comPlano) {
     // The cheap tests first: the database stops at the first that fails.
     return "(A.DATAE IS NOT NULL AND " + noPeriodo(run) +
            (run.Bim == "07" ? " AND (A.SEQ_SAGRES IS NULL OR A.IE = 33 OR A.IE = 34)" : "") +
@@ -377,8 +377,11 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
                 (situacao & kCandidata) &&
                 (!plano || (!linhas->isNull(2) && plano->contem(linhas->textView(2))));
             if (!numera && !(situacao & kTemNumero)) continue;
-            if (numera && (novaChave || postagem == 0)) ++postagem;
-            if (numera) novaChave = false;
+            if (numera) {
+                // The walk marks its first line: the first numbered line begins a posting.
+                if (novaChave) ++postagem;
+                novaChave = false;
+            }
             if (!numeracao.add(linhas->value(0).toInt(), linhas->textView(1),
                                numera ? postagem : 0))
                 return false;
