@@ -5,11 +5,6 @@
 
 namespace kumba {
 
-SessionError::SessionError(QString title, QString message)
-    : std::runtime_error(message.toStdString()),
-      title_(std::move(title)),
-      message_(std::move(message)) {}
-
 fb::ConnectParams connectParams(const QString& database) {
     fb::ConnectParams params;
     params.database = database.toLocal8Bit();

@@ -18,15 +18,9 @@ namespace kumba {
 
 // The connection could not be configured or opened. message() is for the user;
 // title() is the title of the box that shows it.
-class SessionError : public std::runtime_error {
+class SessionError : public kumba::Error {
   public:
-    SessionError(QString title, QString message);
-    const QString& title() const { return title_; }
-    const QString& message() const { return message_; }
-
-  private:
-    QString title_;
-    QString message_;
+    SessionError(QString title, QString message) : Error(message, std::move(title)) {}
 };
 
 // The connection parameters of a database (a path, or "server:path"), with the

@@ -177,8 +177,7 @@ std::int64_t scaleUp(std::int64_t v, int scale) {
 // ---- Error
 
 Error::Error(const QString& message, long sqlCode, long gdsCode)
-    : std::runtime_error(message.toUtf8().toStdString()),
-      message_(message),
+    : kumba::Error(message),
       sqlCode_(sqlCode),
       gdsCode_(gdsCode) {}
 

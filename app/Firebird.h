@@ -14,22 +14,21 @@
 #include <vector>
 
 #include "app/FieldValue.h"
+#include "base/Errors.h"
 
 namespace kumba::fb {
 
 // A failure reported by the database or the client library. what() is UTF-8.
-class Error : public std::runtime_error {
+class Error : public kumba::Error {
   public:
     Error(const QString& message, long sqlCode = 0, long gdsCode = 0);
-    // The database's own error text (all status lines joined by "\n").
-    const QString& message() const { return message_; }
+    // message(): the database's own error text (all status lines joined by "\n").
     long sqlCode() const { return sqlCode_; }
     long gdsCode() const { return gdsCode_; }
     // The statement was stopped by Attachment::cancelOperation().
     bool isCancelled() const;
 
   private:
-    QString message_;
     long sqlCode_;
     long gdsCode_;
 };

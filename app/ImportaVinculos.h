@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 
-#include "generation/RunFrontEnd.h"
+#include "base/Messages.h"
 
 namespace kumba {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/FieldValue.h"
-#include "app/Result.h"
+#include "base/Result.h"
 
 namespace kumba {
 

@@ -89,9 +89,6 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     return f.commit();
 }
 
-FolderError::FolderError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 namespace {
 QString& programFolderOverride() {
     static QString folder;

@@ -6,7 +6,8 @@
 #include <QString>
 #include <stdexcept>
 
-#include "app/Result.h"
+#include "base/Errors.h"
+#include "base/Result.h"
 
 namespace kumba {
 
@@ -26,15 +27,6 @@ class IniFile {
     QString path_;
 };
 
-// A folder that must exist and cannot be created.
-class FolderError : public std::runtime_error {
-  public:
-    explicit FolderError(const QString& message);
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
-};
 
 // The program's folder: where ZEFRA.INI and the error log live. It is the executable's
 // folder unless set by --home or the ZEFRA_HOME environment variable. Ends with "/".

@@ -22,7 +22,7 @@
 #include "app/Firebird.h"
 #include "records/SicapLayout.h"
 #include "sicap/FieldFormatter.h"
-#include "sicap/SicapXmlWriter.h"
+#include "records/SicapXmlWriter.h"
 #include "sicap/Windows1252.h"
 
 using namespace kumba;

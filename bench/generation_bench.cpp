@@ -40,8 +40,10 @@
 #include "app/Settings.h"
 #include "bench/BenchSupport.h"
 #include "generation/FileAssurance.h"
+#include "files/GeneratorTable.h"
+#include "generation/ErrorLog.h"
 #include "generation/GenerationRun.h"
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 
 using namespace kumba;
 using namespace kumba::bench;
@@ -262,7 +264,7 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
 
     std::unique_ptr<GenerationRun> ultima;  // the last run, for timing its assurance again
     auto corrida = [&]() {
-        ultima = std::make_unique<GenerationRun>(session, log, ui);
+        ultima = std::make_unique<GenerationRun>(session, log, ui, generatorTable());
         GenerationRun& run = *ultima;
         run.setStepObserver(observador(run));
         const GenerationResult r = run.gerar({referencia, o.entidade, saida.path()});
@@ -296,7 +298,7 @@ Resultado medeReferencia(const Options& o, const QString& referencia) {
         }
         // The self-check and the manifest the run made, made again alone: the same
         // functions over the same files.
-        const RunAssurance& garantia = ultima->assurance();
+        const RunAssurance& garantia = *ultima->assurance();
         autoverificacao.push_back(seconds([&] {
             for (const FileAssurance& f : garantia.files())
                 assureFile(garantia.runFolder() + "/" + f.fileName, *f.layout);

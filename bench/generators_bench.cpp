@@ -28,7 +28,8 @@
 #include "demo/DemoInstallation.h"
 #include "files/accounting/BalanceteVerificacao.h"
 #include "files/execution/Empenhos.h"
-#include "generation/GenerationRun.h"
+#include "generation/ErrorLog.h"
+#include "generation/SingleFileRun.h"
 #include "generation/GeneratorSupport.h"
 #include "generation/Referencia.h"
 
@@ -113,20 +114,20 @@ int main(int argc, char** argv) {
     // The generator as the run calls it, with the run context of the reference.
     auto generator = [&](const QString& bim, const FileGenerator& (*generate)()) {
         return [&session, &log, &ui, &output, entidade, bim, generate]() -> qint64 {
-            GenerationRun run(session, log, ui);
+            SingleFileRun run(session, log, ui);
             const Periodo p = periodoDaReferencia(bim, QString::number(kAno));
-            run.mutableContext().Bim = bim;
-            run.mutableContext().Ano = QString::number(kAno);
-            run.mutableContext().Entidade = entidade;
-            run.mutableContext().Mes1 = p.Mes1;
-            run.mutableContext().Mes2 = p.Mes2;
-            run.mutableContext().dtini = p.dtini;
-            run.mutableContext().dtfim = p.dtfim;
-            run.mutableContext().Caminho = output.path() + "/";
-            run.mutableContext().Tipo_Arq = tipoArquivoPeriodo(bim);
-            run.mutableContext().FILTRA_ENTIDADE = bim != "08";
-            run.mutableContext().CODIGO_ORGAO_RECEITA = "1";
-            run.mutableContext().CODIGO_UNIDADE_RECEITA = "0201";
+            run.context().Bim = bim;
+            run.context().Ano = QString::number(kAno);
+            run.context().Entidade = entidade;
+            run.context().Mes1 = p.Mes1;
+            run.context().Mes2 = p.Mes2;
+            run.context().dtini = p.dtini;
+            run.context().dtfim = p.dtfim;
+            run.context().Caminho = output.path() + "/";
+            run.context().Tipo_Arq = tipoArquivoPeriodo(bim);
+            run.context().FILTRA_ENTIDADE = bim != "08";
+            run.context().CODIGO_ORGAO_RECEITA = "1";
+            run.context().CODIGO_UNIDADE_RECEITA = "0201";
             run.generate(generate());
             return run.statusList().empty() ? 0 : run.statusList().back().registros.toLongLong();
         };

@@ -30,7 +30,8 @@
 #include "files/accounting/MapeamentoReceita.h"
 #include "files/accounting/Receita.h"
 #include "files/registry/ContaReceita.h"
-#include "generation/GenerationRun.h"
+#include "generation/ErrorLog.h"
+#include "generation/SingleFileRun.h"
 #include "tests/ReceitaPorNivel.h"
 
 using namespace kumba;
@@ -132,15 +133,15 @@ int main(int argc, char** argv) {
         QTemporaryDir saida;
         ErrorLog log;
         FrenteMuda frente;
-        GenerationRun run(session, log, frente);
-        run.mutableContext().Bim = bim;
-        run.mutableContext().Ano = session.scalar("SELECT MEXER FROM CADCLI").toText();
-        run.mutableContext().Entidade = QString::fromLatin1(entidade);
-        run.mutableContext().Caminho = saida.path() + "/";
-        run.mutableContext().Tipo_Arq = bim + "º Bimestre";
-        run.mutableContext().Mes2 = QString::number(2 * bim.toInt()).rightJustified(2, '0');
-        run.mutableContext().CODIGO_ORGAO_RECEITA = run.context().Entidade;
-        run.mutableContext().CODIGO_UNIDADE_RECEITA = "0101";
+        SingleFileRun run(session, log, frente);
+        run.context().Bim = bim;
+        run.context().Ano = session.scalar("SELECT MEXER FROM CADCLI").toText();
+        run.context().Entidade = QString::fromLatin1(entidade);
+        run.context().Caminho = saida.path() + "/";
+        run.context().Tipo_Arq = bim + "º Bimestre";
+        run.context().Mes2 = QString::number(2 * bim.toInt()).rightJustified(2, '0');
+        run.context().CODIGO_ORGAO_RECEITA = run.context().Entidade;
+        run.context().CODIGO_UNIDADE_RECEITA = "0101";
         run.generate(ContaReceita());  // the mapped code list and the deduction code list
 
         const int meses = 2 * bim.toInt();
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
             t.start();
             int statements = 0;
             const auto lenta = test::receitaUmaConsultaPorMesENivel(
-                session, MapeamentoReceita::daGeracao(run.shared(), run.DM()), p, &statements);
+                session, MapeamentoReceita::daGeracao(run.shared(), run.session()), p, &statements);
             const double tempoLento = t.nsecsElapsed() / 1e9;
             RecordSet copia;
             run.setDebugFolder(saida.path() + "/copias");

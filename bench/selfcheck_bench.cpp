@@ -15,7 +15,7 @@
 #include "bench/BenchSupport.h"
 #include "generation/FileAssurance.h"
 #include "records/Sha256.h"
-#include "sicap/SicapXmlWriter.h"
+#include "records/SicapXmlWriter.h"
 
 using namespace kumba;
 using namespace kumba::bench;

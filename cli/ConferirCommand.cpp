@@ -5,6 +5,7 @@
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
 #include "cli/Commands.h"
+#include "files/GeneratorTable.h"
 #include "generation/Conferencia.h"
 #include "generation/Referencia.h"
 
@@ -101,7 +102,7 @@ Outcome runConferir(const QStringList& args) {
         return refused("Entidade " + options->entidade +
                        " não encontrada no cadastro de entidades (TABEMPRESA).");
 
-    const Conferencia conferencia = conferir(session, options->referencia, entidade);
+    const Conferencia conferencia = conferir(session, options->referencia, entidade, generatorTable());
     // The statuses of gerar: 1 warnings only, 2 something that stops or blocks the run.
     const Outcome outcome = conferencia.impede()             ? Outcome::GeneratedWithErrors
                             : conferencia.pendencias.empty() ? Outcome::Success

@@ -1,33 +1,22 @@
 // sicapto gerar: one generation run from the command line, or one per entity of a list.
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QMap>
-#include <QThread>
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <csignal>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
 #include "cli/Commands.h"
 #include "cli/RunJson.h"
 #include "cli/TerminalFrontEnd.h"
+#include "files/GeneratorTable.h"
+#include "generation/EntityRuns.h"
 #include "generation/ErrorLog.h"
 #include "generation/FileAssurance.h"
 #include "generation/GenerationRun.h"
-#include "generation/ParallelRuns.h"
 #include "generation/Referencia.h"
-#include "generation/SharedChanges.h"
 #include "generation/SignalWatcher.h"
-#include "sicap/Windows1252.h"
 
 namespace kumba::cli {
 
@@ -120,79 +109,66 @@ std::optional<GerarOptions> parse(const QStringList& args) {
 
 bool isEntityNumber(const QString& text) { return onlyDigits(text) && text.size() <= 9; }
 
-// "-e todas" or a list "1,2,3": one run per entity, each into its own subfolder.
-bool namesSeveralEntities(const QString& text) {
-    return text.compare("todas", Qt::CaseInsensitive) == 0 || text.contains(',');
-}
-
-// What one entity's run came to, for the summary table and the JSON document.
-struct EntityRun {
-    QString entidade;  // the number, without leading zeros
-    QString nome;
-    bool known = true;  // a row of TABEMPRESA
-    QString destino;    // the folder given to the run (its subfolder is made inside)
-    Outcome outcome = Outcome::Failed;
-    bool ended = false;  // came to the end of the run: its log is the last run's log
-    std::unique_ptr<ErrorLog> log = std::make_unique<ErrorLog>();
-    std::vector<StatusRow> status;
-    std::vector<RunMessage> messages;
-    ErrorMessage error;
-    QString runFolder;
-    QString historyFile;
-    std::vector<LoggedProblem> problems;
-    LogComparison comparison;
-    QJsonObject totals;
-    QString erroTipoGeral;
-    bool erroGeral = false;
-    // The run's terminal output, kept until it can be printed whole (runs in parallel).
-    QString outText;
-    QString errText;
-};
-
-// The session a run uses, opened before the run (on the command's thread).
-struct OpenedSession {
-    std::unique_ptr<DatabaseSession> session = std::make_unique<DatabaseSession>();
-    std::exception_ptr error;
-};
-
-Outcome cancelledOutcome(QTextStream& err) {
-    err << "Geração cancelada." << Qt::endl;
-    return Outcome::Cancelled;
+// The command's outcome of a run's.
+Outcome outcomeOf(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Success:
+            return Outcome::Success;
+        case RunOutcome::GeneratedWithWarnings:
+            return Outcome::GeneratedWithWarnings;
+        case RunOutcome::GeneratedWithErrors:
+            return Outcome::GeneratedWithErrors;
+        case RunOutcome::Refused:
+            return Outcome::Refused;
+        case RunOutcome::Failed:
+            return Outcome::Failed;
+        case RunOutcome::Cancelled:
+            return Outcome::Cancelled;
+    }
+    return Outcome::Failed;
 }
 
 // One entity's run, as `gerar -e N` makes it: the entity checked, the run, the control
 // totals; the output goes to `out` and `err`.
-Outcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession& session,
-                  TerminalFrontEnd& frontEnd, QTextStream& out, QTextStream& err,
-                  SharedChanges* shared) {
+RunOutcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession& session,
+                     TerminalFrontEnd& frontEnd, QTextStream& out, QTextStream& err,
+                     SharedChanges* shared) {
     SignalWatcher& watcher = *SignalWatcher::current();
+    const auto cancelled = [&err] {
+        err << "Geração cancelada." << Qt::endl;
+        return RunOutcome::Cancelled;
+    };
     std::optional<GenerationRun> run;
     const auto collect = [&] {
         r.messages = frontEnd.messages();
         if (!run) return;
         r.status = run->statusList();
         r.ended = run->ended();
-        r.erroGeral = run->erroGeral();
-        r.erroTipoGeral = run->erroTipoGeral();
+        r.worst = run->worst();
         r.problems = problemsOf(*r.log);
         r.comparison = run->logComparison();
         r.historyFile = run->historyFile();
-        if (!run->assurance().files().empty()) {
+        if (run->assurance() && !run->assurance()->files().empty()) {
             r.runFolder = localPath(run->context().Caminho);
-            r.totals = run->assurance().manifest(run->context(), session.database(), *r.log);
+            r.totals = run->assurance()->manifest(run->context(), session.database(), *r.log);
         }
+    };
+    const auto writePdf = [&] {
+        const Result written = markedReport(r.problems, r.comparison).writePdf(options.pdf);
+        if (!written) err << written.error << Qt::endl;
     };
     try {
         const std::int64_t found = session
                                        .scalar("SELECT COUNT(*) FROM TABEMPRESA WHERE EMPRESA = ?",
                                                {FieldValue::integer(r.entidade.toLongLong())})
                                        .toInt();
-        if (watcher.received()) return cancelledOutcome(err);
-        if (found == 0)
-            return refused(err, "Entidade " + r.entidade +
-                                    " não encontrada no cadastro de entidades (TABEMPRESA).");
-
-        run.emplace(session, *r.log, frontEnd);
+        if (watcher.received()) return cancelled();
+        if (found == 0) {
+            refused(err, "Entidade " + r.entidade +
+                             " não encontrada no cadastro de entidades (TABEMPRESA).");
+            return RunOutcome::Refused;
+        }
+        run.emplace(session, *r.log, frontEnd, generatorTable());
         run->setSharedChanges(shared);
         run->setSavesLastRunLog(shared == nullptr);
         watcher.add(&*run);
@@ -201,43 +177,35 @@ Outcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession& se
         frontEnd.clearProgress();
         collect();
         if (result.kind == GenerationResult::Kind::Cancelled || watcher.received())
-            return cancelledOutcome(err);
-        if (result.kind == GenerationResult::Kind::Refused) return Outcome::Refused;
+            return cancelled();
+        if (result.kind == GenerationResult::Kind::Refused) return RunOutcome::Refused;
         if (!options.pdf.isEmpty()) {
-            if (result.erroGeral) {
-                const Result written = markedReport(r.problems, r.comparison).writePdf(options.pdf);
-                if (!written) err << written.error << Qt::endl;
-            } else {
+            if (result.worst)
+                writePdf();
+            else
                 err << "Não há registros de Log: o PDF não foi gerado." << Qt::endl;
-            }
         }
-        if (!options.json) printControlTotals(out, run->assurance(), run->context());
+        if (!options.json && run->assurance())
+            printControlTotals(out, *run->assurance(), run->context());
         if (!result.logProblem.isEmpty()) {
             err << result.logProblem << Qt::endl;
-            return Outcome::Failed;
+            return RunOutcome::Failed;
         }
-        if (!result.erroGeral) return Outcome::Success;
-        return result.erroTipoGeral == "I" ? Outcome::GeneratedWithWarnings
-                                           : Outcome::GeneratedWithErrors;
+        return generatedOutcome(result.worst);
     } catch (const std::exception& error) {
         if (run) watcher.remove(&*run);
         frontEnd.clearProgress();
         collect();
-        if (watcher.received()) return cancelledOutcome(err);
+        if (watcher.received()) return cancelled();
         // The files the run completed stay; its log was saved and, when something was
         // logged, shown. Then the error, as the application handler shows it.
-        if (!options.pdf.isEmpty() && run && run->erroGeral())
-            markedReport(r.problems, r.comparison).writePdf(options.pdf);
-        r.error = describeError(error);
-        printError(err, r.error);
-        return Outcome::Failed;
+        if (!options.pdf.isEmpty() && r.worst) writePdf();
+        const ErrorMessage described = describeError(error);
+        r.errorTitle = described.title;
+        r.errorText = described.text;
+        printError(err, described);
+        return RunOutcome::Failed;
     }
-}
-
-// The worst of two exit statuses: a cancel wins, then 4 > 3 > 2 > 1 > 0.
-int worse(int a, int b) {
-    if (a == 130 || b == 130) return 130;
-    return std::max(a, b);
 }
 
 QString outcomeName(Outcome outcome) {
@@ -298,15 +266,15 @@ QJsonObject entityJson(const EntityRun& r) {
                                  {"icone", s.icon}});
     }
     QJsonValue error(QJsonValue::Null);
-    if (!r.error.text.isEmpty())
-        error = QJsonObject{{"titulo", r.error.title},
-                            {"texto", QString(r.error.text).replace('\r', '\n')}};
+    if (!r.errorText.isEmpty())
+        error = QJsonObject{{"titulo", r.errorTitle},
+                            {"texto", QString(r.errorText).replace('\r', '\n')}};
     return {{"entidade", r.entidade},
             {"nome", r.nome},
             {"destino", r.destino},
             {"pasta", orNull(r.runFolder)},
-            {"resultado", outcomeName(r.outcome)},
-            {"saida", exitStatus(r.outcome)},
+            {"resultado", outcomeName(outcomeOf(r.outcome))},
+            {"saida", exitStatus(outcomeOf(r.outcome))},
             {"mensagens", messages},
             {"erro", error},
             {"arquivos", files},
@@ -373,62 +341,44 @@ Outcome runOneEntity(const GerarOptions& options) {
     }
     r.outcome = runEntity(options, r, session, *frontEnd, options.json ? droppedStream : out(),
                           err(), nullptr);
-    if (options.json) {
-        const int status = exitStatus(r.outcome);
+    if (options.json)
         printJson({{"comando", "gerar"},
                    {"referencia", options.referencia},
                    {"destino", options.destino},
                    {"execucao", "uma"},
-                   {"saida", status},
+                   {"saida", exitStatus(outcomeOf(r.outcome))},
                    {"entidades", QJsonArray{entityJson(r)}}});
-    }
-    return r.outcome;
+    return outcomeOf(r.outcome);
 }
 
-// The entities of "-e": every row of TABEMPRESA for "todas", else the list in its order
-// (each once). Empty with a message when the list is not one.
-std::optional<std::vector<EntityRun>> entityList(const QString& text, DatabaseSession& session) {
-    std::vector<EntityRun> runs;
-    QMap<QString, QString> names;
-    auto all = session.cursor("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA");
-    QStringList every;
-    while (all->fetch()) {
-        const QString number = QString::number(all->value(0).toInt());
-        names.insert(number, fromWindows1252(all->value(1).toText()).trimmed());
-        every << number;
-    }
-    QStringList chosen;
-    if (text.compare("todas", Qt::CaseInsensitive) == 0) {
-        chosen = every;
-    } else {
-        for (const QString& item : text.split(',')) {
-            const QString t = item.trimmed();
-            if (!isEntityNumber(t)) {
-                refused("Entidade inválida na lista: \"" + t +
-                        "\". Informe números de entidade separados por vírgula, ou todas.");
-                return std::nullopt;
-            }
-            const QString number = QString::number(t.toLongLong());
-            if (!chosen.contains(number)) chosen << number;
+// The summary table of several entities' runs.
+void printSummary(const std::vector<EntityRun>& runs, const ParallelRuns& plan,
+                  RunOutcome outcome) {
+    out() << "\nResumo por entidade ("
+          << (plan.workers > 1        ? QString("em paralelo, %1 de cada vez").arg(plan.workers)
+              : plan.reason.isEmpty() ? QString("uma após a outra")
+                                      : "uma após a outra: " + plan.reason)
+          << ")\n";
+    std::vector<QStringList> rows;
+    for (const EntityRun& r : runs) {
+        qint64 records = 0;
+        int files = 0;
+        for (const StatusRow& s : r.status) {
+            bool number = false;
+            const qint64 n = s.registros.toLongLong(&number);
+            if (!number) continue;
+            ++files;
+            records += n;
         }
+        QString worst = "-";
+        if (r.ended) worst = !r.worst ? QStringLiteral("nenhuma") : severityName(*r.worst);
+        rows.push_back({r.entidade + " - " + r.nome,
+                        QDir::toNativeSeparators(r.runFolder.isEmpty() ? r.destino : r.runFolder),
+                        QString::number(files), QString::number(records), worst,
+                        QString::number(exitStatus(outcomeOf(r.outcome)))});
     }
-    if (chosen.isEmpty()) {
-        refused("Não há entidades no cadastro de entidades (TABEMPRESA).");
-        return std::nullopt;
-    }
-    for (const QString& number : chosen) {
-        EntityRun r;
-        r.entidade = number;
-        r.nome = names.value(number);
-        r.known = names.contains(number);
-        runs.push_back(std::move(r));
-    }
-    return runs;
-}
-
-// The entity's subfolder of the output folder: ENT01, ENT02, ..., ENT123.
-QString entityFolderName(const QString& entidade) {
-    return "ENT" + entidade.rightJustified(2, '0');
+    printTable({"Entidade", "Pasta", "Arquivos", "Registros", "Pior classe", "Saída"}, rows);
+    out() << "Saída: " << exitStatus(outcomeOf(outcome)) << Qt::endl;
 }
 
 Outcome runSeveralEntities(const GerarOptions& options) {
@@ -445,138 +395,78 @@ Outcome runSeveralEntities(const GerarOptions& options) {
     watcher.takeOver();
     if (watcher.received()) return Outcome::Cancelled;
 
-    const bool server = !suiteSettings().read("ZEFRA", "Servidor").trimmed().isEmpty();
     std::vector<EntityRun> runs;
-    std::optional<fb::Attachment::Cache> cache;
+    ParallelRuns plan;
     try {
         DatabaseSession lookup;
         lookup.open();
-        std::optional<std::vector<EntityRun>> list = entityList(options.entidade, lookup);
-        if (!list) return Outcome::Refused;
+        Expected<std::vector<EntityRun>> list = entityList(options.entidade, lookup);
+        if (!list) return refused(list.error());
         runs = std::move(*list);
-        // Unknown when the server does not say: the runs then go in parallel, as before.
-        if (server && runs.size() > 1) {
-            try {
-                cache = lookup.attachment().cache();
-            } catch (const fb::Error&) {
-            }
-        }
+        plan = planEntityRuns(lookup, static_cast<int>(runs.size()), options.sequential);
     } catch (const std::exception& error) {
         printError(describeError(error));
         return Outcome::Failed;
     }
-
-    const ParallelRuns plan =
-        planParallelRuns(server, options.sequential, static_cast<int>(runs.size()),
-                         QThread::idealThreadCount(), cache);
-    const int workers = plan.workers;
-    const bool parallel = workers > 1;
-
-    SharedChanges shared;
+    const bool parallel = plan.workers > 1;
     QDir base(localPath(destino));
-    std::vector<OpenedSession> sessions(runs.size());
-    std::vector<char> done(runs.size(), 0);
-    std::mutex doneMutex;
-    std::condition_variable doneChanged;
-
-    // Makes entity i's run; its output goes to the console (one after another) or is
-    // kept and printed whole in the list's order (in parallel).
-    const auto runOne = [&](std::size_t i) {
-        EntityRun& r = runs[i];
-        QTextStream keptOut(&r.outText);
-        QTextStream keptErr(&r.errText);
-        QString dropped;
-        QTextStream droppedStream(&dropped);
-        QTextStream& o = options.json ? droppedStream : parallel ? keptOut : out();
-        QTextStream& e = parallel ? keptErr : err();
-        if (!parallel && !options.json)
-            o << "\n== Entidade " << r.entidade << " - " << r.nome << " (" << r.destino << ") ==\n"
-              << Qt::flush;
-        TerminalFrontEnd frontEnd(o, e);
-        if (watcher.received()) {
-            r.outcome = cancelledOutcome(e);
-        } else if (sessions[i].error) {
-            try {
-                std::rethrow_exception(sessions[i].error);
-            } catch (const std::exception& error) {
-                r.error = describeError(error);
-                printError(e, r.error);
-            }
-            r.outcome = Outcome::Failed;
-        } else if (!r.known) {
-            r.outcome = refused(e, "Entidade " + r.entidade +
-                                       " não encontrada no cadastro de entidades (TABEMPRESA).");
-        } else if (!base.mkpath(entityFolderName(r.entidade))) {
-            r.outcome = refused(e, "Não é possível criar o diretório: " + r.destino);
-        } else {
-            r.outcome = runEntity(options, r, *sessions[i].session, frontEnd, o, e, &shared);
-        }
-        sessions[i].session.reset();  // the connection ends with the run
-        keptOut.flush();
-        keptErr.flush();
-        std::lock_guard lock(doneMutex);
-        done[i] = 1;
-        doneChanged.notify_all();
+    for (EntityRun& r : runs) r.destino = base.filePath(entityFolderName(r.entidade)) + "/";
+    const auto header = [&](const EntityRun& r) {
+        return "\n== Entidade " + r.entidade + " - " + r.nome + " (" + r.destino + ") ==\n";
     };
+    // In parallel each run's output is kept and printed whole, in the list's order.
+    std::vector<QString> outText(runs.size()), errText(runs.size());
 
-    for (std::size_t i = 0; i < runs.size(); ++i)
-        runs[i].destino = base.filePath(entityFolderName(runs[i].entidade)) + "/";
-    // In parallel each run's connection is opened here, one after another, before the runs
-    // start; one after another, each just before its run.
-    const auto openSession = [&](std::size_t i) {
-        try {
-            sessions[i].session->open();
-        } catch (...) {
-            sessions[i].error = std::current_exception();
-        }
-    };
-    if (parallel) {
-        for (std::size_t i = 0; i < runs.size(); ++i) openSession(i);
-        std::atomic<std::size_t> next{0};
-        std::vector<std::thread> threads;
-        for (int w = 0; w < workers; ++w)
-            threads.emplace_back([&] {
-                for (std::size_t i = next++; i < runs.size(); i = next++) runOne(i);
-            });
-        // Each run's output, whole and in the list's order, as soon as it and those before
-        // it have ended.
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            {
-                std::unique_lock lock(doneMutex);
-                doneChanged.wait(lock, [&] { return done[i] != 0; });
+    runEntities(
+        runs.size(), plan.workers,
+        [&](std::size_t i, DatabaseSession* session, std::exception_ptr openError,
+            SharedChanges& shared) {
+            EntityRun& r = runs[i];
+            QTextStream keptOut(&outText[i]);
+            QTextStream keptErr(&errText[i]);
+            QString dropped;
+            QTextStream droppedStream(&dropped);
+            QTextStream& o = options.json ? droppedStream : parallel ? keptOut : out();
+            QTextStream& e = parallel ? keptErr : err();
+            if (!parallel && !options.json) o << header(r) << Qt::flush;
+            TerminalFrontEnd frontEnd(o, e);
+            if (watcher.received()) {
+                e << "Geração cancelada." << Qt::endl;
+                r.outcome = RunOutcome::Cancelled;
+            } else if (openError) {
+                try {
+                    std::rethrow_exception(openError);
+                } catch (const std::exception& error) {
+                    const ErrorMessage described = describeError(error);
+                    r.errorTitle = described.title;
+                    r.errorText = described.text;
+                    printError(e, described);
+                }
+                r.outcome = RunOutcome::Failed;
+            } else if (!r.known) {
+                refused(e, "Entidade " + r.entidade +
+                               " não encontrada no cadastro de entidades (TABEMPRESA).");
+                r.outcome = RunOutcome::Refused;
+            } else if (!base.mkpath(entityFolderName(r.entidade))) {
+                refused(e, "Não é possível criar o diretório: " + r.destino);
+                r.outcome = RunOutcome::Refused;
+            } else {
+                r.outcome = runEntity(options, r, *session, frontEnd, o, e, &shared);
             }
-            if (!options.json)
-                out() << "\n== Entidade " << runs[i].entidade << " - " << runs[i].nome << " ("
-                      << runs[i].destino << ") ==\n"
-                      << runs[i].outText << Qt::flush;
-            err() << runs[i].errText << Qt::flush;
-        }
-        for (std::thread& t : threads) t.join();
-    } else {
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            openSession(i);
-            runOne(i);
-        }
-    }
+            keptOut.flush();
+            keptErr.flush();
+        },
+        [&](std::size_t i) {
+            if (!parallel) return;
+            if (!options.json) out() << header(runs[i]) << outText[i] << Qt::flush;
+            err() << errText[i] << Qt::flush;
+        });
 
-    // LOG_TCEAL.XML: as after the same runs one after another in the list's order, the
-    // log of the last run that came to its end (a refused or cancelled run leaves it).
-    int status = 0;
-    for (const EntityRun& r : runs) status = worse(status, exitStatus(r.outcome));
-    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-        if (!it->ended) continue;
-        const QString logPath = ErrorLog::filePath();
-        QString problem;
-        if (QFileInfo::exists(logPath) && !QFile::remove(logPath))
-            problem = "Não foi possível substituir o log de erros " +
-                      QDir::toNativeSeparators(logPath) + " (em uso ou sem permissão).";
-        if (problem.isEmpty() && it->log->exists())
-            if (const Result saved = it->log->save(logPath); !saved) problem = saved.error;
-        if (!problem.isEmpty()) {
-            err() << problem << Qt::endl;
-            status = worse(status, exitStatus(Outcome::Failed));
-        }
-        break;
+    RunOutcome outcome = RunOutcome::Success;
+    for (const EntityRun& r : runs) outcome = worse(outcome, r.outcome);
+    if (const Result saved = replaceLastRunLog(runs); !saved) {
+        err() << saved.error << Qt::endl;
+        outcome = worse(outcome, RunOutcome::Failed);
     }
 
     if (options.json) {
@@ -587,52 +477,12 @@ Outcome runSeveralEntities(const GerarOptions& options) {
                    {"destino", options.destino},
                    {"execucao", parallel ? "paralela" : "sequencial"},
                    {"motivo", plan.reason},
-                   {"saida", status},
+                   {"saida", exitStatus(outcomeOf(outcome))},
                    {"entidades", entities}});
     } else {
-        out() << "\nResumo por entidade ("
-              << (parallel                ? QString("em paralelo, %1 de cada vez").arg(workers)
-                  : plan.reason.isEmpty() ? QString("uma após a outra")
-                                          : "uma após a outra: " + plan.reason)
-              << ")\n";
-        std::vector<QStringList> rows;
-        for (const EntityRun& r : runs) {
-            qint64 records = 0;
-            int files = 0;
-            for (const StatusRow& s : r.status) {
-                bool number = false;
-                const qint64 n = s.registros.toLongLong(&number);
-                if (!number) continue;
-                ++files;
-                records += n;
-            }
-            QString worst = "-";
-            if (r.ended)
-                worst = !r.erroGeral             ? QStringLiteral("nenhuma")
-                        : r.erroTipoGeral == "E" ? QStringLiteral("Impeditivo")
-                                                 : QStringLiteral("Indicativo");
-            rows.push_back(
-                {r.entidade + " - " + r.nome,
-                 QDir::toNativeSeparators(r.runFolder.isEmpty() ? r.destino : r.runFolder),
-                 QString::number(files), QString::number(records), worst,
-                 QString::number(exitStatus(r.outcome))});
-        }
-        printTable({"Entidade", "Pasta", "Arquivos", "Registros", "Pior classe", "Saída"}, rows);
-        out() << "Saída: " << status << Qt::endl;
+        printSummary(runs, plan, outcome);
     }
-    if (status == 130) return Outcome::Cancelled;
-    switch (status) {
-        case 0:
-            return Outcome::Success;
-        case 1:
-            return Outcome::GeneratedWithWarnings;
-        case 2:
-            return Outcome::GeneratedWithErrors;
-        case 3:
-            return Outcome::Refused;
-        default:
-            return Outcome::Failed;
-    }
+    return outcomeOf(outcome);
 }
 
 }  // namespace

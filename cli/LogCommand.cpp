@@ -107,18 +107,9 @@ Outcome runLog(const QStringList& args) {
     // The previous run of the same reference and entity: the kept log after the shown one.
     LogComparison comparison = compareLogs(problems, nullptr);
     if (shown) {
-        for (auto it = history.begin(); it != history.end(); ++it) {
-            if (&*it != shown) continue;
-            for (++it; it != history.end(); ++it) {
-                std::vector<LoggedProblem> previous;
-                if (!RunHistory::load(*it, previous)) continue;
-                comparison = compareLogs(problems, &previous);
-                comparison.previousFile = it->path;
-                comparison.previousTime = it->time;
-                break;
-            }
-            break;
-        }
+        const auto after = history.begin() + (shown - history.data()) + 1;
+        comparison = RunHistory::compareWithPrevious(
+            problems, std::vector<HistoryEntry>(after, history.end()));
     }
 
     if (json) {

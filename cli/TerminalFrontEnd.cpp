@@ -93,7 +93,8 @@ void TerminalFrontEnd::statusRowChanged(int row, const StatusRow& status) {
 void TerminalFrontEnd::overallProgress(int position, int total) {
     overall_ = position;
     overallTotal_ = total;
-    drawProgress(false);
+    // The last file closed is always shown: the count ends at its total.
+    drawProgress(position == total);
 }
 
 void TerminalFrontEnd::fileProgress(int row, qint64 position, qint64 total, bool visible) {

@@ -44,3 +44,42 @@ function(kumba_add_bench name source)
   target_link_libraries(${name} PRIVATE kumba_core kumba_demo)
   kumba_warnings(${name})
 endfunction()
+
+# One floor: the library kumba_<folder> of every source below the folder, linked with the
+# floors (and other libraries) it stands on. A folder of headers alone is an interface
+# library.
+function(kumba_floor folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  if(sources)
+    add_library(kumba_${folder} STATIC ${sources} ${headers})
+    target_link_libraries(kumba_${folder} PUBLIC ${ARGN})
+    add_dependencies(kumba_${folder} kumba_floors)
+    kumba_warnings(kumba_${folder})
+  else()
+    add_library(kumba_${folder} INTERFACE ${headers})
+    target_link_libraries(kumba_${folder} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# The target kumba_floors checks, before anything is compiled, that every source of the
+# floors (KUMBA_FLOORS, from the bottom) and of the fronts given includes only headers of
+# its own folder and of the floors below it.
+function(kumba_floor_check)
+  set(checked)
+  foreach(folder ${KUMBA_FLOORS} ${ARGN})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp
+      ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+    list(APPEND checked ${found})
+  endforeach()
+  set(stamp ${CMAKE_BINARY_DIR}/floors.stamp)
+  string(REPLACE ";" "," floors "${KUMBA_FLOORS}")
+  string(REPLACE ";" "," fronts "${ARGN}")
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DFLOORS=${floors}
+      -DFRONTS=${fronts} -DSTAMP=${stamp} -P ${CMAKE_SOURCE_DIR}/cmake/CheckFloors.cmake
+    DEPENDS ${checked} ${CMAKE_SOURCE_DIR}/cmake/CheckFloors.cmake
+    COMMENT "Checking that every folder includes only its own floor and those below it"
+    VERBATIM)
+  add_custom_target(kumba_floors DEPENDS ${stamp})
+endfunction()

@@ -23,6 +23,7 @@
 #include "desktop/Programa.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
+#include "files/GeneratorTable.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
 #include "generation/RunComparison.h"
@@ -53,7 +54,8 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     setObjectName(QStringLiteral("FrmGerador"));
     setWindowTitle("TCE-TO (" + VERSAO_EXE() + ")");
     frontEnd_ = std::make_unique<GeradorFrontEnd>(*this);
-    run_ = std::make_unique<GenerationRun>(*sessao_, programa_.CdsLog, *frontEnd_);
+    run_ =
+        std::make_unique<GenerationRun>(*sessao_, programa_.CdsLog, *frontEnd_, generatorTable());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
@@ -205,7 +207,7 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     connect(sb_, &QToolButton::clicked, this, &TFrmGerador::escolhePasta);
     connect(btnComparar_, &QPushButton::clicked, this, &TFrmGerador::comparaComAnterior);
     connect(btnConferir_, &QPushButton::clicked, this, &TFrmGerador::conferir);
-    run_->assurance().setKeepPreviousRun(true);
+    run_->setKeepsPreviousRun(true);
 }
 
 TFrmGerador::~TFrmGerador() {
@@ -329,7 +331,8 @@ void TFrmGerador::terminou() {
                                   resultado_.refusal == GenerationResult::Refusal::Gate;
     if (!paradaNaBarreira) habilitaEntradas(true);
     btnComparar_->setEnabled(!erro_ && resultado_.kind == GenerationResult::Kind::Generated &&
-                             !run_->assurance().previousRunFolder().isEmpty());
+                             run_->assurance() &&
+                             !run_->assurance()->previousRunFolder().isEmpty());
 
     if (!erro_ && resultado_.kind == GenerationResult::Kind::Refused) {
         switch (resultado_.refusal) {
@@ -354,9 +357,10 @@ void TFrmGerador::terminou() {
 }
 
 void TFrmGerador::comparaComAnterior() {
-    const QString anterior = run_->assurance().previousRunFolder();
-    if (worker_ || anterior.isEmpty()) return;
-    const RunComparison comparacao = compareRunFolders(anterior, run_->assurance().runFolder());
+    if (worker_ || !run_->assurance()) return;
+    const QString anterior = run_->assurance()->previousRunFolder();
+    if (anterior.isEmpty()) return;
+    const RunComparison comparacao = compareRunFolders(anterior, run_->assurance()->runFolder());
     caixas().texto(this, QStringLiteral("Comparação com a geração anterior"), comparacao.toText());
 }
 
@@ -380,7 +384,7 @@ void TFrmGerador::conferir() {
         try {
             if (!sessao_->isOpen()) sessao_->open();
             sessao_->refresh();  // what was committed since the window's last run
-            conferencia_ = kumba::conferir(*sessao_, referencia, entidade);
+            conferencia_ = kumba::conferir(*sessao_, referencia, entidade, generatorTable());
         } catch (...) {
             erro_ = std::current_exception();
         }

@@ -7,7 +7,7 @@
 #include "app/Firebird.h"
 #include "app/Settings.h"
 #include "sicap/FieldFormatter.h"
-#include "sicap/SicapXmlWriter.h"
+#include "records/SicapXmlWriter.h"
 
 namespace kumba {
 

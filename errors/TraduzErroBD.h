@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "generation/RunFrontEnd.h"
+#include "base/Messages.h"
 
 namespace kumba {
 

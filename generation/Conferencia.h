@@ -13,6 +13,8 @@
 #include <QString>
 #include <vector>
 
+#include "generation/FileGenerator.h"
+
 namespace kumba {
 
 class DatabaseSession;
@@ -55,6 +57,7 @@ QString nomeDaClasse(Pendencia::Classe classe);
 // through the session's read-only transaction (a caller whose session read before calls
 // refresh() first, to see what was committed since). The caller has checked both; a failed
 // query throws as in a run.
-Conferencia conferir(DatabaseSession& session, const QString& referencia, const QString& entidade);
+Conferencia conferir(DatabaseSession& session, const QString& referencia, const QString& entidade,
+                     const GeneratorTable& generators);
 
 }  // namespace kumba

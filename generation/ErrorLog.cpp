@@ -32,17 +32,12 @@ RecordSet& ErrorLog::records() {
     return *records_;
 }
 
-void ErrorLog::append(const QString& arquivo, const QString& tipoErro, const QString& problema,
+void ErrorLog::append(const QString& arquivo, Severity tipoErro, const QString& problema,
                       const QString& correcao) {
     RecordSet& log = records();
-    QString classe;
-    if (tipoErro == "I")
-        classe = "Indicativo";
-    else if (tipoErro == "E")
-        classe = "Impeditivo";
     log.append();
     log.setValue(0, cutText(arquivo, 100));
-    log.setValue(1, cutText(classe, 30));
+    log.setValue(1, cutText(severityName(tipoErro), 30));
     log.setValue(2, cutText(problema, 255));
     log.setValue(3, cutText(correcao, 255));
     log.post();

@@ -10,7 +10,8 @@
 #include <optional>
 
 #include "app/RecordSet.h"
-#include "app/Result.h"
+#include "base/Result.h"
+#include "base/Severity.h"
 #include "generation/ReportDocument.h"
 
 namespace kumba {
@@ -29,9 +30,8 @@ class ErrorLog {
     const RecordSet* recordsIfAny() const { return records_ ? &*records_ : nullptr; }
     int count() const { return records_ ? records_->recordCount() : 0; }
 
-    // Appends one problem. tipoErro "I" gives "Indicativo", "E" "Impeditivo", anything
-    // else an empty class. Texts longer than their field are cut to it.
-    void append(const QString& arquivo, const QString& tipoErro, const QString& problema,
+    // Appends one problem of class tipoErro. Texts longer than their field are cut to it.
+    void append(const QString& arquivo, Severity tipoErro, const QString& problema,
                 const QString& correcao);
     // Empties the log if it exists (it keeps existing).
     void empty();

@@ -7,10 +7,12 @@
 #include <QString>
 #include <functional>
 
+#include "base/Severity.h"
+
 namespace kumba {
 
 struct FaltaDeCodigo {
-    QString tipo;  // "E" (Impeditivo) or "I" (Indicativo), as LOG takes it
+    Severity tipo = Severity::Impeditivo;
     QString problema;
     QString correcao;
 };

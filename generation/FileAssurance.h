@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Result.h"
+#include "base/Result.h"
 #include "records/SicapLayout.h"
 
 namespace kumba {

@@ -26,17 +26,15 @@ bool isReferenceCode(const QString& code) { return referenceCodes().contains(cod
 Periodo periodoDaReferencia(const QString& bim, const QString& ano) {
     struct Row {
         const char* bim;
-        int firstMonth;  // of the bimester; 0 for the whole year
-        int progressTotal;
+        int firstMonth;  // of the bimester; 0 for the whole year; -1: no period
     };
     static constexpr Row kRows[] = {
-        {"00", -1, 14}, {"01", 1, 27},  {"02", 3, 27}, {"03", 5, 27}, {"04", 7, 27},
-        {"05", 9, 27},  {"06", 11, 27}, {"07", 0, 19}, {"08", 0, 18},
+        {"00", -1}, {"01", 1},  {"02", 3}, {"03", 5}, {"04", 7},
+        {"05", 9},  {"06", 11}, {"07", 0}, {"08", 0},
     };
     for (const Row& row : kRows) {
         if (bim != QLatin1String(row.bim)) continue;
         Periodo p;
-        p.progressTotal = row.progressTotal;
         if (row.firstMonth < 0) return p;
         p.set = true;
         const int first = row.firstMonth == 0 ? 11 : row.firstMonth;

@@ -23,11 +23,10 @@ struct Periodo {
     QString Mes2;
     QString dtini;  // "dd/mm/yyyy"
     QString dtfim;
-    int progressTotal = 0;  // the overall progress total of the reference
 };
 
 // The period of a reference in the year `ano` (four digits); February ends on the 29th
-// in leap years. An unknown reference gives a period with progressTotal 0.
+// in leap years. An unknown reference gives a period not set.
 Periodo periodoDaReferencia(const QString& bim, const QString& ano);
 
 // The run's subfolder: "BIM" + reference + year + "/" for "01" to "08", "ORC_INICIAL/"

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/Result.h"
+#include "base/Result.h"
 
 class QTextDocument;
 

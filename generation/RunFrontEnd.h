@@ -8,20 +8,11 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "base/Messages.h"
+
 namespace kumba {
 
 class ReportDocument;
-
-enum class MessageIcon { None, Information, Warning, Error };
-
-struct RunMessage {
-    QString title;  // "Atenção", "Erro", "OK", "Geração Interrompida!!!", ...
-    QString text;   // line breaks are single carriage returns ("\r")
-    MessageIcon icon = MessageIcon::None;
-    // The message that stops the run before any file is written (an input check or a
-    // gate); the run ends right after it (or after its report).
-    bool stopsRun = false;
-};
 
 // Status icons of the file list (indexes into the list's state images).
 enum StatusIcon : int {

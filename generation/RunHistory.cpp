@@ -168,12 +168,12 @@ std::vector<HistoryEntry> RunHistory::entries(const QString& referencia, const Q
 
 std::vector<HistoryEntry> RunHistory::allEntries() { return scan({}, {}); }
 
-Result RunHistory::keep(const ErrorLog& log, const QString& referencia, const QString& entidade,
-                        const QDateTime& when, QString* written) {
+Expected<QString> RunHistory::keep(const ErrorLog& log, const QString& referencia,
+                                   const QString& entidade, const QDateTime& when) {
     const QString dir = folder();
     if (!QDir().mkpath(dir))
-        return Result::failure("Não foi possível criar a pasta do histórico " +
-                               QDir::toNativeSeparators(dir) + ".");
+        return Expected<QString>::failure("Não foi possível criar a pasta do histórico " +
+                                          QDir::toNativeSeparators(dir) + ".");
     // Two runs within the same millisecond still get a file each.
     QDateTime time = when;
     QString path;
@@ -185,19 +185,30 @@ Result RunHistory::keep(const ErrorLog& log, const QString& referencia, const QS
     const RecordSet empty(ErrorLog::fieldDefs());
     const RecordSet* records = log.recordsIfAny();
     const Result saved = saveDataPacket(records ? *records : empty, path);
-    if (!saved) return saved;
-    if (written) *written = path;
+    if (!saved) return Expected<QString>::failure(saved.error);
     const std::vector<HistoryEntry> kept = entries(referencia, entidade);
     for (std::size_t i = kKept; i < kept.size(); ++i) QFile::remove(kept[i].path);
-    return Result::success();
+    return path;
 }
 
-Result RunHistory::load(const HistoryEntry& entry, std::vector<LoggedProblem>& problems) {
+Expected<std::vector<LoggedProblem>> RunHistory::load(const HistoryEntry& entry) {
     ErrorLog log;
     const Result loaded = log.load(entry.path);
-    if (!loaded) return loaded;
-    problems = problemsOf(log);
-    return Result::success();
+    if (!loaded) return Expected<std::vector<LoggedProblem>>::failure(loaded.error);
+    return problemsOf(log);
+}
+
+LogComparison RunHistory::compareWithPrevious(const std::vector<LoggedProblem>& current,
+                                              const std::vector<HistoryEntry>& earlier) {
+    for (const HistoryEntry& entry : earlier) {
+        const Expected<std::vector<LoggedProblem>> previous = load(entry);
+        if (!previous) continue;
+        LogComparison comparison = compareLogs(current, &*previous);
+        comparison.previousFile = entry.path;
+        comparison.previousTime = entry.time;
+        return comparison;
+    }
+    return compareLogs(current, nullptr);
 }
 
 }  // namespace kumba

@@ -10,7 +10,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/Result.h"
+#include "base/Result.h"
 #include "generation/ReportDocument.h"
 
 namespace kumba {
@@ -71,10 +71,14 @@ class RunHistory {
     static std::vector<HistoryEntry> allEntries();
     // Keeps a run's log (also an empty one: the run found nothing) and leaves the newest
     // kKept of its reference and entity. Gives the file written.
-    static Result keep(const ErrorLog& log, const QString& referencia, const QString& entidade,
-                       const QDateTime& when, QString* written = nullptr);
+    static Expected<QString> keep(const ErrorLog& log, const QString& referencia,
+                                  const QString& entidade, const QDateTime& when);
     // The log of a kept entry.
-    static Result load(const HistoryEntry& entry, std::vector<LoggedProblem>& problems);
+    static Expected<std::vector<LoggedProblem>> load(const HistoryEntry& entry);
+    // `current` against the newest of `earlier` that can be read (the previous run); not
+    // marked when none can.
+    static LogComparison compareWithPrevious(const std::vector<LoggedProblem>& current,
+                                             const std::vector<HistoryEntry>& earlier);
 };
 
 }  // namespace kumba

@@ -1,40 +1,44 @@
 #include "generation/SicapFile.h"
 
-#include "generation/GenerationRun.h"
+#include "generation/FileFrame.h"
 
 namespace kumba {
 
-SicapFile::SicapFile(GenerationRun& run, const SicapLayout& layout, const QString& fileName,
+SicapFile::SicapFile(FileFrame& frame, const SicapLayout& layout, const QString& fileName,
                      SicapRecordSet::Mode mode)
-    : run_(run), records_(run, layout, fileName, mode) {
+    : frame_(frame), records_(frame, layout, fileName, mode) {
     fBimestre_ = layout.fieldIndex("bimestre");
     fExercicio_ = layout.fieldIndex("exercicio");
     // Shaped once through the layout, copied into every record.
     SicapRecord shaped(layout);
     if (fBimestre_ >= 0) {
-        shaped.set(fBimestre_, run.context().Bim.toLatin1());
+        shaped.set(fBimestre_, frame.context().Bim.toLatin1());
         bimestre_ = shaped.value(fBimestre_);
     }
     if (fExercicio_ >= 0) {
-        shaped.set(fExercicio_, run.context().Ano.toLatin1());
+        shaped.set(fExercicio_, frame.context().Ano.toLatin1());
         exercicio_ = shaped.value(fExercicio_);
     }
 }
 
-const RunContext& SicapFile::context() const { return run_.context(); }
+const RunContext& SicapFile::context() const { return frame_.context(); }
 
-GeneralQuery& SicapFile::SQL(const QByteArray& T, bool FILTER) { return run_.SQL(T, FILTER); }
+GeneralQuery& SicapFile::SQL(const QByteArray& T, bool FILTER) { return frame_.SQL(T, FILTER); }
 
-DatabaseSession& SicapFile::DM() { return run_.DM(); }
+DatabaseSession& SicapFile::DM() { return frame_.session(); }
 
-void SicapFile::LOG(const QString& TipoErro, const QString& Problema, const QString& correcao) {
-    run_.LOG(TipoErro, Problema, correcao);
+void SicapFile::LOG(Severity TipoErro, const QString& Problema, const QString& correcao) {
+    frame_.LOG(TipoErro, Problema, correcao);
 }
 
-RunShared& SicapFile::shared() { return run_.shared(); }
+RelataFalta SicapFile::relataFalta() {
+    return [this](const FaltaDeCodigo& falta) { LOG(falta.tipo, falta.problema, falta.correcao); };
+}
+
+RunShared& SicapFile::shared() { return frame_.shared(); }
 
 void SicapFile::changeShared(const QByteArray& key, const std::function<void()>& change) {
-    run_.changeShared(key, change);
+    frame_.changeShared(key, change);
 }
 
 SicapRecord& SicapFile::append() {
@@ -53,20 +57,20 @@ void SicapFile::post(const SicapRecord& record) {
     records_.post();
 }
 
-bool SicapFile::advance() { return run_.advance(); }
+bool SicapFile::advance() { return frame_.advance(); }
 
-bool SicapFile::cancelled() const { return run_.cancelled(); }
+bool SicapFile::cancelled() const { return frame_.cancelled(); }
 
 void SicapFile::showWait(const QString& text) {
-    run_.showWait(text);
+    frame_.showWait(text);
     waitShown_ = true;
 }
 
 void SicapFile::hideWait() {
-    if (waitShown_) run_.hideWait();
+    if (waitShown_) frame_.hideWait();
     waitShown_ = false;
 }
 
-const QString& SicapFile::debugFolder() const { return run_.debugFolder(); }
+const QString& SicapFile::debugFolder() const { return frame_.debugFolder(); }
 
 }  // namespace kumba

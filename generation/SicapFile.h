@@ -14,6 +14,8 @@
 #include <QString>
 #include <functional>
 
+#include "base/Severity.h"
+#include "generation/FaltaDeCodigo.h"
 #include "generation/GeneralQuery.h"
 #include "generation/RunContext.h"
 #include "generation/SicapRecordSet.h"
@@ -21,12 +23,12 @@
 namespace kumba {
 
 class DatabaseSession;
-class GenerationRun;
+class FileFrame;
 
 class SicapFile {
   public:
-    // Made by the frame only (GenerationRun::generate).
-    SicapFile(GenerationRun& run, const SicapLayout& layout, const QString& fileName,
+    // Made by the frame only (FileFrame::generate).
+    SicapFile(FileFrame& frame, const SicapLayout& layout, const QString& fileName,
               SicapRecordSet::Mode mode);
     SicapFile(const SicapFile&) = delete;
     SicapFile& operator=(const SicapFile&) = delete;
@@ -39,8 +41,10 @@ class SicapFile {
     GeneralQuery& SQL(const QByteArray& T, bool FILTER);
     // Further reads (lookups, sums) on the run's connection.
     DatabaseSession& DM();
-    // Records one problem of this file: TipoErro "I" (Indicativo) or "E" (Impeditivo).
-    void LOG(const QString& TipoErro, const QString& Problema, const QString& correcao);
+    // Records one problem of this file, of class TipoErro.
+    void LOG(Severity TipoErro, const QString& Problema, const QString& correcao);
+    // LOG for each missing code a check finds.
+    RelataFalta relataFalta();
     // What this run's generators leave for later ones.
     RunShared& shared();
     // A change to rows every entity shares (the period's posting numbers): made here, or,
@@ -73,7 +77,7 @@ class SicapFile {
     SicapRecordSet& records() { return records_; }
 
   private:
-    GenerationRun& run_;
+    FileFrame& frame_;
     SicapRecordSet records_;
     QByteArray bimestre_;  // shaped once for every record
     QByteArray exercicio_;
@@ -81,7 +85,7 @@ class SicapFile {
     int fExercicio_ = -1;
     bool waitShown_ = false;
 
-    friend class GenerationRun;
+    friend class FileFrame;
 };
 
 }  // namespace kumba

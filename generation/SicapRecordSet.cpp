@@ -6,8 +6,8 @@
 
 #include "app/RecordSet.h"
 #include "generation/FileAssurance.h"
-#include "generation/GenerationRun.h"
-#include "sicap/SicapXmlWriter.h"
+#include "generation/FileFrame.h"
+#include "records/SicapXmlWriter.h"
 
 namespace kumba {
 
@@ -21,16 +21,16 @@ const SicapLayout& layoutOf(const QString& fileName) {
 
 }  // namespace
 
-SicapRecordSet::SicapRecordSet(GenerationRun& run, const QString& fileName, Mode mode)
-    : SicapRecordSet(run, layoutOf(fileName), fileName, mode) {}
+SicapRecordSet::SicapRecordSet(FileFrame& frame, const QString& fileName, Mode mode)
+    : SicapRecordSet(frame, layoutOf(fileName), fileName, mode) {}
 
-SicapRecordSet::SicapRecordSet(GenerationRun& run, const SicapLayout& layout,
-                               const QString& fileName, Mode mode)
-    : run_(&run),
+SicapRecordSet::SicapRecordSet(FileFrame& frame, const SicapLayout& layout, const QString& fileName,
+                               Mode mode)
+    : frame_(&frame),
       layout_(&layout),
       fileName_(fileName),
       mode_(mode),
-      keep_(mode == Mode::InMemory || !run.debugFolder().isEmpty()),
+      keep_(mode == Mode::InMemory || !frame.debugFolder().isEmpty()),
       current_(*layout_) {}
 
 SicapRecordSet::~SicapRecordSet() = default;
@@ -42,8 +42,8 @@ SicapRecord& SicapRecordSet::append() {
 
 bool SicapRecordSet::ensureOpen() {
     if (writer_) return !writerFailed_;
-    writer_ =
-        std::make_unique<SicapXmlWriter>(run_->context().Caminho, fileName_, &run_->cancelFlag());
+    writer_ = std::make_unique<SicapXmlWriter>(frame_->context().Caminho, fileName_,
+                                               &frame_->cancelFlag());
     // The file is checked against its layout as it is written, on a thread of its own,
     // rather than read again once written: the same bytes, off the generator's time.
     try {

@@ -15,7 +15,7 @@
 
 namespace kumba {
 
-class GenerationRun;
+class FileFrame;
 class RecordSet;
 class SicapStreamCheck;
 class SicapXmlWriter;
@@ -28,9 +28,9 @@ class SicapRecordSet {
 
     // The record set of `fileName` ("InfoRemessa.xml"), whose layout must be in the
     // layout table (std::out_of_range otherwise), written into the run's Caminho.
-    SicapRecordSet(GenerationRun& run, const QString& fileName, Mode mode = Mode::Streamed);
+    SicapRecordSet(FileFrame& frame, const QString& fileName, Mode mode = Mode::Streamed);
     // The same with the layout given (it must outlive the record set).
-    SicapRecordSet(GenerationRun& run, const SicapLayout& layout, const QString& fileName,
+    SicapRecordSet(FileFrame& frame, const SicapLayout& layout, const QString& fileName,
                    Mode mode = Mode::Streamed);
     ~SicapRecordSet();
     SicapRecordSet(const SicapRecordSet&) = delete;
@@ -61,7 +61,7 @@ class SicapRecordSet {
   private:
     bool ensureOpen();
 
-    GenerationRun* run_;
+    FileFrame* frame_;
     const SicapLayout* layout_;
     QString fileName_;
     Mode mode_;

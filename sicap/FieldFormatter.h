@@ -3,13 +3,10 @@
 #include <QByteArray>
 #include <stdexcept>
 
+#include "base/Errors.h"
+
 namespace kumba {
 
-// A value the formatter cannot read as a date or a number. It ends the generator.
-class FormatError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // Shapes a value for a SICAP record set. code: "D" date (dd/mm/yyyy in, yyyy-mm-dd out),
 // "V" money (exact decimal, two decimals, one when width is 1), "S" text (cut, accents

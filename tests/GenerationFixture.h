@@ -13,8 +13,11 @@
 
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
+#include "files/GeneratorTable.h"
+#include "generation/ErrorLog.h"
 #include "generation/GenerationRun.h"
 #include "generation/ReportDocument.h"
+#include "generation/SingleFileRun.h"
 #include "tests/TestSupport.h"
 #include "tests/TestText.h"
 
@@ -140,6 +143,7 @@ class GenerationFixture : public ::testing::Test {
     void SetUp() override { install(2017); }
     void TearDown() override {
         run.reset();
+        one.reset();
         session.close();
         setProgramFolder({});
     }
@@ -147,6 +151,7 @@ class GenerationFixture : public ::testing::Test {
     // A fresh installation of `year` whose checks all pass.
     void install(int year) {
         run.reset();
+        one.reset();
         session.close();
         year_ = year;
         home = std::make_unique<TempFolder>();
@@ -154,7 +159,8 @@ class GenerationFixture : public ::testing::Test {
         setProgramFolder(home->path());
         session.open(database);
         passingData();
-        run = std::make_unique<GenerationRun>(session, log, ui);
+        run = std::make_unique<GenerationRun>(session, log, ui, generatorTable());
+        one = std::make_unique<SingleFileRun>(session, log, ui);
     }
 
     void passingData() { insertPassingData(session, year_); }
@@ -199,6 +205,8 @@ class GenerationFixture : public ::testing::Test {
     ErrorLog log;
     RecordingFrontEnd ui;
     std::unique_ptr<GenerationRun> run;
+    // One file through the frame, outside a run.
+    std::unique_ptr<SingleFileRun> one;
 };
 
 }  // namespace kumba::test

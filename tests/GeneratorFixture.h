@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "app/DatabaseSession.h"
-#include "generation/GenerationRun.h"
+#include "generation/ErrorLog.h"
 #include "generation/Referencia.h"
+#include "generation/SingleFileRun.h"
 #include "records/SicapLayout.h"
 #include "sicap/Windows1252.h"
 #include "tests/TestSupport.h"
@@ -67,7 +68,7 @@ class GeneratorFixture : public ::testing::Test {
         ASSERT_TRUE(QFile::copy(templateDatabase(2026), database));
         QFile(database).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         session.open(database);
-        run = std::make_unique<GenerationRun>(session, log, ui);
+        run = std::make_unique<SingleFileRun>(session, log, ui);
         exec("INSERT INTO CADCLI (EMPRESA, MEXER) VALUES (1, 2026)");
     }
     void TearDown() override {
@@ -83,20 +84,20 @@ class GeneratorFixture : public ::testing::Test {
 
     // The run context as a run sets it for reference `bim` and entity `entidade`.
     void contexto(const QString& bim, const QString& entidade = "1") {
-        run->mutableContext().Bim = bim;
-        run->mutableContext().Ano = "2026";
-        run->mutableContext().Entidade = entidade;
+        run->context().Bim = bim;
+        run->context().Ano = "2026";
+        run->context().Entidade = entidade;
         const Periodo periodo = periodoDaReferencia(bim, "2026");
         if (periodo.set) {
-            run->mutableContext().Mes1 = periodo.Mes1;
-            run->mutableContext().Mes2 = periodo.Mes2;
-            run->mutableContext().dtini = periodo.dtini;
-            run->mutableContext().dtfim = periodo.dtfim;
+            run->context().Mes1 = periodo.Mes1;
+            run->context().Mes2 = periodo.Mes2;
+            run->context().dtini = periodo.dtini;
+            run->context().dtfim = periodo.dtfim;
         }
-        run->mutableContext().Caminho = home.path("saida" + bim) + "/";
+        run->context().Caminho = home.path("saida" + bim) + "/";
         QDir().mkpath(run->context().Caminho);
-        run->mutableContext().Tipo_Arq = tipoArquivoPeriodo(bim);
-        run->mutableContext().FILTRA_ENTIDADE = bim != "08";
+        run->context().Tipo_Arq = tipoArquivoPeriodo(bim);
+        run->context().FILTRA_ENTIDADE = bim != "08";
         run->cancelFlag() = false;
         log.empty();
     }
@@ -152,7 +153,7 @@ class GeneratorFixture : public ::testing::Test {
     DatabaseSession session;
     ErrorLog log;
     StatusFrontEnd ui;
-    std::unique_ptr<GenerationRun> run;
+    std::unique_ptr<SingleFileRun> run;
 };
 
 }  // namespace kumba::test

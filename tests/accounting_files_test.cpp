@@ -534,8 +534,8 @@ class BalancoReceita : public GeneratorFixture {
     }
     std::map<QByteArray, Registro> gerar(const QString& bim, const QString& entidade = "2") {
         contexto(bim, entidade);
-        run->mutableContext().CODIGO_ORGAO_RECEITA = entidade;
-        run->mutableContext().CODIGO_UNIDADE_RECEITA = "0101";
+        run->context().CODIGO_ORGAO_RECEITA = entidade;
+        run->context().CODIGO_UNIDADE_RECEITA = "0101";
         run->generate(BalanceteReceita());
         std::map<QByteArray, Registro> porCodigo;
         for (const Registro& r : registros("BalanceteReceita.xml"))

@@ -95,8 +95,8 @@ class TrialBalance : public GeneratorFixture {
 
     std::vector<Registro> gerar(const QString& bim, const QString& entidade = "1") {
         contexto(bim, entidade);
-        run->mutableContext().CODIGO_ORGAO_RECEITA = entidade;
-        run->mutableContext().CODIGO_UNIDADE_RECEITA = "0201";
+        run->context().CODIGO_ORGAO_RECEITA = entidade;
+        run->context().CODIGO_UNIDADE_RECEITA = "0201";
         run->generate(BalanceteVerificacao());
         return registros("BalanceteVerificacao.xml");
     }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSet>
 
+#include "files/GeneratorTable.h"
 #include "generation/Conferencia.h"
 #include "generation/ErrorLog.h"
 #include "tests/GenerationFixture.h"
@@ -356,7 +357,7 @@ TEST_F(ConferirCommand, EveryStatementItRunsIsARead) {
     });
     for (const char* referencia : {"00", "01", "07", "08"}) {
         SCOPED_TRACE(referencia);
-        const Conferencia c = kumba::conferir(session, referencia, "1");
+        const Conferencia c = kumba::conferir(session, referencia, "1", generatorTable());
         EXPECT_EQ(c.referencia, referencia);
         EXPECT_EQ(c.exercicio, "2017");
     }

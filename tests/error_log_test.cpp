@@ -20,7 +20,8 @@ struct Entry {
 ErrorLog logOf(std::initializer_list<Entry> entries) {
     ErrorLog log;
     for (const Entry& e : entries)
-        log.append(QString::fromUtf8(e.arquivo), e.tipo, QString::fromUtf8(e.problema),
+        log.append(QString::fromUtf8(e.arquivo), *severityFrom(QString::fromUtf8(e.tipo)),
+                   QString::fromUtf8(e.problema),
                    "Corrija no módulo Contas");
     return log;
 }
@@ -30,15 +31,13 @@ ErrorLog logOf(std::initializer_list<Entry> entries) {
 TEST(ErrorLog, ComesIntoBeingWithItsFirstProblemAndKeepsItsClasses) {
     ErrorLog log;
     EXPECT_FALSE(log.exists());
-    log.append("Orgao.xml", "I", "p1", "c1");
-    log.append("Orgao.xml", "E", "p2", "c2");
-    log.append("Orgao.xml", "X", "p3", "c3");
+    log.append("Orgao.xml", Severity::Indicativo, "p1", "c1");
+    log.append("Orgao.xml", Severity::Impeditivo, "p2", "c2");
     ASSERT_TRUE(log.exists());
     const auto& rows = log.recordsIfAny()->rows();
-    ASSERT_EQ(rows.size(), 3u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][1].toString(), "Indicativo");
     EXPECT_EQ(rows[1][1].toString(), "Impeditivo");
-    EXPECT_EQ(rows[2][1].toString(), "");
     log.empty();
     EXPECT_TRUE(log.exists());
     EXPECT_EQ(log.count(), 0);
@@ -48,7 +47,7 @@ TEST(ErrorLog, CutsTextsToTheirFieldsAndSurvivesItsFileWithAccents) {
     test::TempFolder folder;
     ErrorLog log;
     const QString longProblem = QString::fromUtf8("Ação ").repeated(60);  // 300 characters
-    log.append("Credor.xml", "E", longProblem,
+    log.append("Credor.xml", Severity::Impeditivo, longProblem,
                QString::fromUtf8("Corrija em \"Parâmetros\" > \"Credores\""));
     const QString path = folder.path("LOG_TCEAL.XML");
     ASSERT_TRUE(log.save(path).ok);

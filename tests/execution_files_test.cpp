@@ -10,7 +10,7 @@
 #include "files/execution/Liquidacoes.h"
 #include "files/execution/Pagamentos.h"
 #include "files/registry/RecursosRubricas.h"
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 #include "sicap/DocumentoFiscal.h"
 #include "tests/GeneratorFixture.h"
 

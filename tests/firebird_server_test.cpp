@@ -40,7 +40,7 @@ class FirebirdServerTest : public ::testing::Test {
         try {
             Attachment a = Attachment::open(params_);
             a.drop();
-        } catch (const Error& e) {
+        } catch (const fb::Error& e) {
             ADD_FAILURE() << "could not drop the test database: " << e.what();
         }
     }
@@ -131,7 +131,7 @@ TEST_F(FirebirdServerTest, WrongLoginIsRefused) {
         try {
             Attachment::open(p);
             ADD_FAILURE() << "logged in";
-        } catch (const Error& e) {
+        } catch (const fb::Error& e) {
             EXPECT_TRUE(e.message().contains("user name and password are not defined")) << e.what();
             EXPECT_EQ(e.gdsCode(), 335544472L) << e.what();  // isc_login
         }
@@ -146,7 +146,7 @@ TEST_F(FirebirdServerTest, MissingDatabaseNamesThePath) {
     try {
         Attachment::open(p);
         FAIL() << "opened a database that does not exist";
-    } catch (const Error& e) {
+    } catch (const fb::Error& e) {
         EXPECT_TRUE(e.message().contains(".nao-existe")) << e.what();
     }
 }

@@ -294,7 +294,7 @@ TEST_F(FirebirdTest, TextParametersForNumbersAndDatesAreConverted) {
     try {
         bad.execute();
         FAIL() << "a text that is no number was accepted";
-    } catch (const Error& e) {
+    } catch (const fb::Error& e) {
         EXPECT_TRUE(e.message().contains("doze")) << e.what();
     }
 }
@@ -365,7 +365,7 @@ TEST_F(FirebirdTest, UncommittedWorkIsRolledBackByTheDestructor) {
             executeImmediate(t, "INSERT INTO T (ID) VALUES (3)");
             t.commit();
             EXPECT_FALSE(t.isActive());
-            EXPECT_THROW(t.commit(), Error);
+            EXPECT_THROW(t.commit(), fb::Error);
         }
         EXPECT_EQ(count(), 1);
         EXPECT_EQ(scalar("SELECT ID FROM T"), FieldValue::integer(3));
@@ -394,7 +394,7 @@ TEST_F(FirebirdTest, IsolationModes) {
     EXPECT_EQ(rows(snapshot), 0);       // still the picture taken at its start
     EXPECT_EQ(rows(readCommitted), 1);  // sees what others committed
 
-    EXPECT_THROW(executeImmediate(readCommitted, "INSERT INTO T (ID) VALUES (2)"), Error);
+    EXPECT_THROW(executeImmediate(readCommitted, "INSERT INTO T (ID) VALUES (2)"), fb::Error);
 }
 
 // ---- Errors
@@ -422,7 +422,7 @@ TEST_F(FirebirdTest, ErrorsCarryTheDatabaseText) {
             Statement s(t, c.sql);
             s.execute();
             ADD_FAILURE() << "no error";
-        } catch (const Error& e) {
+        } catch (const fb::Error& e) {
             for (const QString& f : c.fragments) EXPECT_TRUE(e.message().contains(f)) << e.what();
             EXPECT_EQ(e.sqlCode(), c.sqlCode) << e.what();
             EXPECT_GT(e.gdsCode(), 335544320L);  // a status code of the database
@@ -435,15 +435,15 @@ TEST_F(FirebirdTest, MisuseIsRefusedWithAMessage) {
     run("INSERT INTO T (ID) VALUES (1)");
     Transaction t(db_);
     Statement select(t, "SELECT ID, TXT_WIN FROM T WHERE ID = ?");
-    EXPECT_THROW(select.open(), Error);  // parameter 0 has no value
+    EXPECT_THROW(select.open(), fb::Error);  // parameter 0 has no value
     select.bind(0, FieldValue::integer(1));
-    EXPECT_THROW(select.execute(), Error);  // a query is opened, not executed
-    EXPECT_THROW(select.bind(1, FieldValue::integer(1)), Error);
+    EXPECT_THROW(select.execute(), fb::Error);  // a query is opened, not executed
+    EXPECT_THROW(select.bind(1, FieldValue::integer(1)), fb::Error);
     select.open();
-    EXPECT_THROW(select.value(0), Error);  // no row fetched yet
+    EXPECT_THROW(select.value(0), fb::Error);  // no row fetched yet
     ASSERT_TRUE(select.fetch());
-    EXPECT_THROW(select.value(2), Error);
-    EXPECT_THROW(select.textView(0), Error);  // ID is no text
+    EXPECT_THROW(select.value(2), fb::Error);
+    EXPECT_THROW(select.textView(0), fb::Error);  // ID is no text
     EXPECT_EQ(select.columnIndex("txt_win"), 1);
     EXPECT_EQ(select.columnIndex("OUTRA"), -1);
     EXPECT_FALSE(select.fetch());
@@ -454,7 +454,7 @@ TEST_F(FirebirdTest, MisuseIsRefusedWithAMessage) {
     try {
         Attachment::open(missing);
         FAIL() << "opened a database that does not exist";
-    } catch (const Error& e) {
+    } catch (const fb::Error& e) {
         EXPECT_TRUE(e.message().contains("nao-existe.fdb")) << e.what();
     }
 }

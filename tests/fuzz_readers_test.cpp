@@ -201,9 +201,9 @@ TEST(FuzzReadersTest, DataPacket) {
 TEST(FuzzReadersTest, ErrorLog) {
     test::TempFolder folder;
     ErrorLog sample;
-    sample.append("Empenho.xml", "E", "Empenho 12 sem credor", "Informe o credor");
-    sample.append("Funcao.xml", "I", "Nome com <marcas> & \"aspas\"", "");
-    sample.append("", "X", "", "Ação corretiva");
+    sample.append("Empenho.xml", Severity::Impeditivo, "Empenho 12 sem credor", "Informe o credor");
+    sample.append("Funcao.xml", Severity::Indicativo, "Nome com <marcas> & \"aspas\"", "");
+    sample.append("", Severity::Indicativo, "", "Ação corretiva");
     ASSERT_TRUE(sample.save(folder.path("seed.xml")));
     const std::vector<QByteArray> seeds = {readAll(folder.path("seed.xml"))};
     Mutator mutator(

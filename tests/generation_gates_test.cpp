@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/Firebird.h"
+#include "generation/FixUps.h"
 #include "generation/SharedChanges.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
@@ -564,8 +565,7 @@ TEST_F(GatesTest, ARepairThatFailsLeavesTheDatabaseAsItWas) {
     EXPECT_FALSE(generated);
 
     // Called on its own as well.
-    run->mutableContext().Entidade = "1";
-    EXPECT_THROW(run->ACERTA_ERRO(), fb::Error);
+    EXPECT_THROW(ACERTA_ERRO(session, "1"), fb::Error);
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
 }
 
@@ -581,24 +581,23 @@ TEST_F(GatesTest, TheRunsOfOneCommandMakeTheRepairsOnce) {
         if (c.sql.startsWith("UPDATE CONDIA_TCE SET BALCO")) ++repairs;
     });
     SharedChanges shared;
-    GenerationRun second(session, log, ui);
+    GenerationRun second(session, log, ui, generatorTable());
     run->setSharedChanges(&shared);
     second.setSharedChanges(&shared);
-    run->mutableContext().Entidade = "1";
-    second.mutableContext().Entidade = "2";
+    run->setGenerators({});
+    second.setGenerators({});
 
-    run->ACERTA_ERRO();
+    EXPECT_EQ(gerar("00", "1").kind, GenerationResult::Kind::Generated);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM CONDIA_TCE WHERE BALCO = '11111021000000000'").toInt(),
               2);
-    second.ACERTA_ERRO();
+    EXPECT_EQ(second.gerar({"00", "2", output()}).kind, GenerationResult::Kind::Generated);
     EXPECT_EQ(repairs, 1);
     EXPECT_EQ(lockOf(1), QDate(2017, 3, 31));
     EXPECT_EQ(lockOf(2), QDate(2017, 3, 31));
 
     // A run on its own makes them every time.
-    GenerationRun alone(session, log, ui);
-    alone.mutableContext().Entidade = "2";
-    alone.ACERTA_ERRO();
+    GenerationRun alone(session, log, ui, {});
+    EXPECT_EQ(alone.gerar({"00", "2", output()}).kind, GenerationResult::Kind::Generated);
     EXPECT_EQ(repairs, 2);
 }
 
@@ -613,19 +612,17 @@ TEST_F(GatesTest, TheDiaryLockNeverMovesBack) {
         {"2017-02-28", QDate(2017, 2, 28), QDate(2017, 2, 28)},
         {"2017-06-30", QDate(2017, 2, 28), QDate(2017, 6, 30)},
     };
-    run->mutableContext().Entidade = "1";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "sem trava");
         exec(
             "UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = 1",
             {c.stored ? FieldValue::date(QDate::fromString(c.stored, Qt::ISODate)) : FieldValue()});
-        run->TRAVA_DIARIO(c.date);
+        TRAVA_DIARIO(session, "1", c.date);
         EXPECT_EQ(lockOf(1), c.expected);
         EXPECT_FALSE(lockOf(2).isValid());
     }
-    run->mutableContext().Entidade = "";
     exec("UPDATE TABEMPRESA SET TRAVADIARIO = NULL");
-    run->TRAVA_DIARIO(QDate(2017, 12, 31));
+    TRAVA_DIARIO(session, "", QDate(2017, 12, 31));
     EXPECT_FALSE(lockOf(1).isValid());
 }
 

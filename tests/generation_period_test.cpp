@@ -16,14 +16,13 @@ struct PeriodCase {
     const char* mes2;
     const char* dtini;
     const char* dtfim;
-    int progressTotal;
 };
 
 class PeriodTable : public ::testing::TestWithParam<PeriodCase> {};
 
 }  // namespace
 
-TEST_P(PeriodTable, GivesTheMonthsDatesAndProgressTotalOfTheReference) {
+TEST_P(PeriodTable, GivesTheMonthsAndDatesOfTheReference) {
     const PeriodCase& c = GetParam();
     const Periodo p = periodoDaReferencia(c.bim, c.ano);
     EXPECT_EQ(p.set, c.set);
@@ -31,29 +30,28 @@ TEST_P(PeriodTable, GivesTheMonthsDatesAndProgressTotalOfTheReference) {
     EXPECT_EQ(p.Mes2, QString(c.mes2));
     EXPECT_EQ(p.dtini, QString(c.dtini));
     EXPECT_EQ(p.dtfim, QString(c.dtfim));
-    EXPECT_EQ(p.progressTotal, c.progressTotal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     References, PeriodTable,
     ::testing::Values(
         // The budget covers no period: nothing is set.
-        PeriodCase{"00", "2017", false, "", "", "", "", 14},
+        PeriodCase{"00", "2017", false, "", "", "", ""},
         // February ends on the 29th in leap years, by the Gregorian rule.
-        PeriodCase{"01", "2017", true, "01", "02", "01/01/2017", "28/02/2017", 27},
-        PeriodCase{"01", "2016", true, "01", "02", "01/01/2016", "29/02/2016", 27},
-        PeriodCase{"01", "2000", true, "01", "02", "01/01/2000", "29/02/2000", 27},
-        PeriodCase{"01", "2100", true, "01", "02", "01/01/2100", "28/02/2100", 27},
-        PeriodCase{"02", "2014", true, "03", "04", "01/03/2014", "30/04/2014", 27},
-        PeriodCase{"03", "2017", true, "05", "06", "01/05/2017", "30/06/2017", 27},
-        PeriodCase{"04", "2017", true, "07", "08", "01/07/2017", "31/08/2017", 27},
-        PeriodCase{"05", "2017", true, "09", "10", "01/09/2017", "31/10/2017", 27},
-        PeriodCase{"06", "2017", true, "11", "12", "01/11/2017", "31/12/2017", 27},
+        PeriodCase{"01", "2017", true, "01", "02", "01/01/2017", "28/02/2017"},
+        PeriodCase{"01", "2016", true, "01", "02", "01/01/2016", "29/02/2016"},
+        PeriodCase{"01", "2000", true, "01", "02", "01/01/2000", "29/02/2000"},
+        PeriodCase{"01", "2100", true, "01", "02", "01/01/2100", "28/02/2100"},
+        PeriodCase{"02", "2014", true, "03", "04", "01/03/2014", "30/04/2014"},
+        PeriodCase{"03", "2017", true, "05", "06", "01/05/2017", "30/06/2017"},
+        PeriodCase{"04", "2017", true, "07", "08", "01/07/2017", "31/08/2017"},
+        PeriodCase{"05", "2017", true, "09", "10", "01/09/2017", "31/10/2017"},
+        PeriodCase{"06", "2017", true, "11", "12", "01/11/2017", "31/12/2017"},
         // The remittances cover the whole year, with the months of the last bimester.
-        PeriodCase{"07", "2017", true, "11", "12", "01/01/2017", "31/12/2017", 19},
-        PeriodCase{"08", "2016", true, "11", "12", "01/01/2016", "31/12/2016", 18},
+        PeriodCase{"07", "2017", true, "11", "12", "01/01/2017", "31/12/2017"},
+        PeriodCase{"08", "2016", true, "11", "12", "01/01/2016", "31/12/2016"},
         // Not a reference: nothing at all.
-        PeriodCase{"09", "2017", false, "", "", "", "", 0}));
+        PeriodCase{"09", "2017", false, "", "", "", ""}));
 
 TEST(Referencia, SubfolderAndFileTypesFollowTheReference) {
     struct Case {

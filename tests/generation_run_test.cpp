@@ -17,7 +17,7 @@
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
 #include "generation/SicapFile.h"
-#include "sicap/SicapXmlWriter.h"
+#include "records/SicapXmlWriter.h"
 #include "sicap/Windows1252.h"
 #include "tests/GenerationFixture.h"
 
@@ -48,7 +48,7 @@ FileGenerator fileWith(const QString& name, int records, QStringList logs = {}) 
             if (!file.advance()) return;
         }
         for (const QString& tipo : logs)
-            file.LOG(tipo, "Problema " + tipo + " de " + name, "Correção " + tipo);
+            file.LOG(*severityFrom(tipo), "Problema " + tipo + " de " + name, "Correção " + tipo);
     });
 }
 
@@ -94,9 +94,9 @@ class FileStatus : public GenerationRunTest, public ::testing::WithParamInterfac
 
 TEST_P(FileStatus, FollowsTheProblemsOfTheFileAndItsRecordCount) {
     const StatusCase& c = GetParam();
-    run->mutableContext().Caminho = output();
-    run->mutableContext().Tipo_Arq = "03º Bimestre";
-    run->generate(fileWith("Teste.xml", c.records, c.logs));
+    one->context().Caminho = output();
+    one->context().Tipo_Arq = "03º Bimestre";
+    one->generate(fileWith("Teste.xml", c.records, c.logs));
 
     ASSERT_EQ(ui.rows.size(), 1u);
     const StatusRow& row = ui.rows[0];
@@ -116,7 +116,7 @@ TEST_P(FileStatus, FollowsTheProblemsOfTheFileAndItsRecordCount) {
                 "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n<Sicap>\r\n</Sicap>\r\n"));
     }
     // The file's own flag is cleared for the next file; the run keeps its own.
-    EXPECT_EQ(run->erroGeral(), !c.logs.isEmpty());
+    EXPECT_EQ(one->frame().worst().has_value(), !c.logs.isEmpty());
     EXPECT_EQ(ui.overall, 1);
 }
 
@@ -191,8 +191,7 @@ TEST_P(EndOfRun, ShowsTheMessageOfTheRunWideClassAndTheErrorLog) {
 
     const GenerationResult result = gerar("01");
     EXPECT_EQ(result.kind, GenerationResult::Kind::Generated);
-    EXPECT_EQ(result.erroTipoGeral, QString(c.runWideClass));
-    EXPECT_EQ(result.erroGeral, QString(c.runWideClass) != "");
+    EXPECT_EQ(result.worst ? severityCode(*result.worst) : QString(), QString(c.runWideClass));
     ASSERT_EQ(ui.messages.size(), 1u) << ui.texts().join(" | ").toStdString();
     EXPECT_EQ(ui.messages[0].title, QString(c.title));
     EXPECT_EQ(ui.messages[0].text, QString(c.text));
@@ -451,22 +450,24 @@ TEST_F(GenerationRunTest, CallsTheGeneratorsOfTheReferenceInOrderWithTheirFileTy
         EXPECT_EQ(gerar(c.bim).kind, GenerationResult::Kind::Generated);
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(run->context().FILTRA_ENTIDADE, QString(c.bim) != "08");
-        EXPECT_EQ(ui.overallTotal, periodoDaReferencia(c.bim, "2017").progressTotal);
+        // The overall bar counts the files the table writes for the reference, to its end.
+        EXPECT_EQ(ui.overallTotal, static_cast<int>(c.calls.size()));
+        EXPECT_EQ(ui.overall, ui.overallTotal);
     }
 }
 
 TEST_F(GenerationRunTest, TheGeneralQueryKeepsTheChosenEntityWhenAsked) {
     exec("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (3, 'FUNDO')");
-    run->mutableContext().Caminho = output();
+    one->context().Caminho = output();
     auto entities = [&](const QByteArray& sql, bool filter) {
         QStringList seen;
-        run->generate(generator("Consulta.xml", [&](SicapFile& f) {
+        one->generate(generator("Consulta.xml", [&](SicapFile& f) {
             for (GeneralQuery& q = f.SQL(sql, filter); !q.eof(); q.next())
                 seen << q.value("NOME").toString();
         }));
         return seen;
     };
-    run->mutableContext().Entidade = "2";
+    one->context().Entidade = "2";
     const QByteArray all = "SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA";
     EXPECT_EQ(entities(all, true), QStringList{"CAMARA MUNICIPAL"});
     EXPECT_EQ(entities(all, false).size(), 3);
@@ -474,13 +475,13 @@ TEST_F(GenerationRunTest, TheGeneralQueryKeepsTheChosenEntityWhenAsked) {
     EXPECT_EQ(entities("SELECT CAST(EMPRESA AS CHAR(5)) AS EMPRESA, NOME FROM TABEMPRESA", true),
               QStringList{"CAMARA MUNICIPAL"});
     // Entity 0 (or none) filters nothing.
-    run->mutableContext().Entidade = "";
+    one->context().Entidade = "";
     EXPECT_EQ(entities(all, true).size(), 3);
-    EXPECT_EQ(run->context().Entidade, "0");
+    EXPECT_EQ(one->context().Entidade, "0");
     // A filtered query must bring the entity.
-    run->mutableContext().Entidade = "1";
+    one->context().Entidade = "1";
     try {
-        run->generate(generator("Consulta.xml",
+        one->generate(generator("Consulta.xml",
                                 [](SicapFile& f) { f.SQL("SELECT NOME FROM TABEMPRESA", true); }));
         ADD_FAILURE() << "no error";
     } catch (const std::out_of_range& e) {
@@ -640,7 +641,7 @@ TEST_F(GenerationRunTest, InfoRemessaOfAnEntityWithoutCnpjIsWrittenWithABlocking
     run->setGenerators({{InfoRemessa(), kTodas, Fase::Periodo}});
     const GenerationResult result = gerar("05", "2");
     EXPECT_EQ(result.kind, GenerationResult::Kind::Generated);
-    EXPECT_EQ(result.erroTipoGeral, "E");
+    EXPECT_EQ(result.worst, Severity::Impeditivo);
     const QByteArray file = readFile(output() + "BIM052017/InfoRemessa.xml");
     EXPECT_TRUE(file.contains("<idUnidadeGestora>0</idUnidadeGestora>")) << file.toStdString();
     ASSERT_EQ(ui.rows.size(), 1u);
@@ -669,7 +670,7 @@ TEST_F(GenerationRunTest, AWrittenFileTheCourtWouldRejectIsImpeditivoAndTheManif
                         step("Bom", fileWith("Bom.xml", 2))});
     const GenerationResult result = gerar("03");
     EXPECT_EQ(result.kind, GenerationResult::Kind::Generated);
-    EXPECT_EQ(result.erroTipoGeral, "E");
+    EXPECT_EQ(result.worst, Severity::Impeditivo);
     ASSERT_EQ(ui.rows.size(), 2u);
     EXPECT_EQ(ui.rows[0].status, "Arquivo com Erros Impeditivos");
     EXPECT_EQ(ui.rows[1].status, "Arquivo Gerado com Sucesso");

@@ -317,13 +317,13 @@ TEST(RunHistory, KeepsTheLastFiveLogsOfEachReferenceAndEntity) {
     TempFolder home;
     setProgramFolder(home.path());
     ErrorLog log;
-    log.append("Credor.xml", "E", "problema", "correção");
+    log.append("Credor.xml", Severity::Impeditivo, "problema", "correção");
     const QDateTime start(QDate(2026, 3, 1), QTime(10, 0));
-    for (int i = 0; i < 7; ++i) ASSERT_TRUE(RunHistory::keep(log, "01", "1", start.addSecs(i)).ok);
-    ASSERT_TRUE(RunHistory::keep(ErrorLog(), "01", "2", start).ok);
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(RunHistory::keep(log, "01", "1", start.addSecs(i)).ok());
+    ASSERT_TRUE(RunHistory::keep(ErrorLog(), "01", "2", start).ok());
     // The same moment twice still keeps two files.
-    ASSERT_TRUE(RunHistory::keep(log, "02", "1", start).ok);
-    ASSERT_TRUE(RunHistory::keep(log, "02", "1", start).ok);
+    ASSERT_TRUE(RunHistory::keep(log, "02", "1", start).ok());
+    ASSERT_TRUE(RunHistory::keep(log, "02", "1", start).ok());
 
     const std::vector<HistoryEntry> kept = RunHistory::entries("01", "1");
     ASSERT_EQ(kept.size(), 5u);
@@ -333,9 +333,10 @@ TEST(RunHistory, KeepsTheLastFiveLogsOfEachReferenceAndEntity) {
     EXPECT_EQ(RunHistory::entries("02", "1").size(), 2u);
     EXPECT_EQ(RunHistory::allEntries().size(), 8u);
     // A run that found nothing is kept too, as an empty log.
-    std::vector<LoggedProblem> problems{{"x", "y", "z", "w"}};
-    ASSERT_TRUE(RunHistory::load(RunHistory::entries("01", "2").front(), problems).ok);
-    EXPECT_TRUE(problems.empty());
+    const Expected<std::vector<LoggedProblem>> problems =
+        RunHistory::load(RunHistory::entries("01", "2").front());
+    ASSERT_TRUE(problems.ok());
+    EXPECT_TRUE(problems->empty());
     setProgramFolder({});
 }
 
@@ -377,9 +378,9 @@ TEST(RunHistory, ComparesProblemsByFileClassAndTextCountingRepeats) {
 
 TEST(RunHistory, WithoutAPreviousRunTheReportIsTheErrorLogsOwn) {
     ErrorLog log;
-    log.append("Credor.xml", "E", "Problema um", "Correção um");
-    log.append("Credor.xml", "I", "Problema dois", "Correção dois");
-    log.append("Receita.xml", "E", "Problema três", "Correção três");
+    log.append("Credor.xml", Severity::Impeditivo, "Problema um", "Correção um");
+    log.append("Credor.xml", Severity::Indicativo, "Problema dois", "Correção dois");
+    log.append("Receita.xml", Severity::Impeditivo, "Problema três", "Correção três");
     EXPECT_EQ(markedReport(problemsOf(log), compareLogs(problemsOf(log), nullptr)).toPlainText(),
               log.report().toPlainText());
     const std::vector<LoggedProblem> previous{{"Receita.xml", "Impeditivo", "Problema três", "c"},

@@ -57,8 +57,8 @@ class Planning : public GeneratorFixture {
     std::vector<Registro> gerar(const FileGenerator& generator, const QString& bim,
                                 const QString& entidade = "1") {
         contexto(bim, entidade);
-        run->mutableContext().CODIGO_ORGAO_RECEITA = entidade;
-        run->mutableContext().CODIGO_UNIDADE_RECEITA = "0201";
+        run->context().CODIGO_ORGAO_RECEITA = entidade;
+        run->context().CODIGO_UNIDADE_RECEITA = "0201";
         run->generate(generator);
         return registros(generator.fileName);
     }

@@ -17,7 +17,8 @@
 #include "files/accounting/MapeamentoReceita.h"
 #include "files/accounting/Receita.h"
 #include "files/registry/ContaReceita.h"
-#include "generation/GenerationRun.h"
+#include "generation/ErrorLog.h"
+#include "generation/SingleFileRun.h"
 #include "sicap/Windows1252.h"
 #include "tests/ReceitaPorNivel.h"
 #include "tests/TestSupport.h"
@@ -258,16 +259,16 @@ class ReceitaArquivos : public testing::Test {
     void TearDown() override { setProgramFolder({}); }
 
     // A run of reference `bim` for `entidade`, its context set as the run sets it.
-    GenerationRun& geracao(const QString& bim, const QString& entidade) {
-        run_ = std::make_unique<GenerationRun>(session_, log_, frente_);
-        run_->mutableContext().Bim = bim;
-        run_->mutableContext().Ano = "2026";
-        run_->mutableContext().Entidade = entidade;
-        run_->mutableContext().Caminho = saida_.path() + "/";
-        run_->mutableContext().Tipo_Arq = bim + "º Bimestre";
-        run_->mutableContext().Mes2 = QString::number(2 * bim.toInt()).rightJustified(2, '0');
-        run_->mutableContext().CODIGO_ORGAO_RECEITA = entidade;
-        run_->mutableContext().CODIGO_UNIDADE_RECEITA = "0101";
+    SingleFileRun& geracao(const QString& bim, const QString& entidade) {
+        run_ = std::make_unique<SingleFileRun>(session_, log_, frente_);
+        run_->context().Bim = bim;
+        run_->context().Ano = "2026";
+        run_->context().Entidade = entidade;
+        run_->context().Caminho = saida_.path() + "/";
+        run_->context().Tipo_Arq = bim + "º Bimestre";
+        run_->context().Mes2 = QString::number(2 * bim.toInt()).rightJustified(2, '0');
+        run_->context().CODIGO_ORGAO_RECEITA = entidade;
+        run_->context().CODIGO_UNIDADE_RECEITA = "0101";
         run_->setDebugFolder(saida_.path("copias"));
         return *run_;
     }
@@ -303,7 +304,7 @@ class ReceitaArquivos : public testing::Test {
     ErrorLog log_;
     FrenteSilenciosa frente_;
     test::TempFolder saida_;
-    std::unique_ptr<GenerationRun> run_;
+    std::unique_ptr<SingleFileRun> run_;
 };
 
 Instalacao* ReceitaArquivos::instalacao_ = nullptr;
@@ -311,7 +312,7 @@ Instalacao* ReceitaArquivos::instalacao_ = nullptr;
 // --- ContaReceitaOrcamentaria.xml ----------------------------------------------------------
 
 TEST_F(ReceitaArquivos, RevenueAccountsAreTheMappedCodesThenTheCourtsDeductions) {
-    GenerationRun& run = geracao("03", "1");
+    SingleFileRun& run = geracao("03", "1");
     run.generate(ContaReceita());
     const auto registros = leSicap(saida_.path("ContaReceitaOrcamentaria.xml"));
     EXPECT_TRUE(checkSicapFile(saida_.path("ContaReceitaOrcamentaria.xml"),
@@ -370,7 +371,7 @@ TEST_F(ReceitaArquivos, RevenueAccountsAreTheMappedCodesThenTheCourtsDeductions)
     // The mapped code list is left for the rest of the run: 9999 and 95 accounts are in it
     // though not in the file; an account already sent is in neither.
     std::map<QByteArray, QByteArray> lista;
-    for (const auto& linha : MapeamentoReceita::daGeracao(run.shared(), run.DM()).cdsVer.linhas())
+    for (const auto& linha : MapeamentoReceita::daGeracao(run.shared(), run.session()).cdsVer.linhas())
         lista[linha.codre] = linha.tipo;
     EXPECT_EQ(lista.count("9999.01.00.00.00.00.00"), 1u);
     EXPECT_EQ(lista.count("9510.01.00.00.00.00.00"), 1u);
@@ -423,11 +424,11 @@ TEST(ContaReceitaLista, IsReplacedOnlyByACompleteGeneration) {
     ErrorLog log;
     FrenteSilenciosa frente;
     test::TempFolder saida;
-    GenerationRun run(session, log, frente);
-    run.mutableContext().Bim = "01";
-    run.mutableContext().Ano = "2026";
-    run.mutableContext().Entidade = "1";
-    run.mutableContext().Caminho = saida.path() + "/";
+    SingleFileRun run(session, log, frente);
+    run.context().Bim = "01";
+    run.context().Ano = "2026";
+    run.context().Entidade = "1";
+    run.context().Caminho = saida.path() + "/";
 
     // Cancelled: no file, the earlier list stays.
     run.cancelFlag() = true;
@@ -470,7 +471,7 @@ struct MesesEsperados {
 };
 
 TEST_F(ReceitaArquivos, FirstBimesterFillsJanuaryAndFebruaryAtEveryLevel) {
-    GenerationRun& run = geracao("01", "1");
+    SingleFileRun& run = geracao("01", "1");
     run.generate(ContaReceita());
     run.generate(Receita());
     const auto construido = construidos();
@@ -558,7 +559,7 @@ TEST_F(ReceitaArquivos, FirstBimesterFillsJanuaryAndFebruaryAtEveryLevel) {
 }
 
 TEST_F(ReceitaArquivos, OnlyAMunicipalityHasDeductionRecords) {
-    GenerationRun& run = geracao("01", "2");
+    SingleFileRun& run = geracao("01", "2");
     run.generate(ContaReceita());
     run.generate(Receita());
     const auto construido = construidos();
@@ -592,7 +593,7 @@ TEST_F(ReceitaArquivos, DeductionsPostedWithoutRetentionAreLoggedForEveryEntity)
     const Caso casos[] = {{"01", "1", {14, 18}}, {"01", "2", {14, 18}}, {"02", "1", {14, 15, 18}}};
     for (const Caso& c : casos) {
         log_.empty();
-        GenerationRun& run = geracao(c.bim, c.entidade);
+        SingleFileRun& run = geracao(c.bim, c.entidade);
         run.generate(ContaReceita());
         run.generate(Receita());
         QStringList esperado;
@@ -610,7 +611,7 @@ TEST_F(ReceitaArquivos, DeductionsPostedWithoutRetentionAreLoggedForEveryEntity)
 }
 
 TEST_F(ReceitaArquivos, LaterBimestersAccumulateTheYearUpToTheirLastMonth) {
-    GenerationRun& run = geracao("06", "1");
+    SingleFileRun& run = geracao("06", "1");
     run.generate(ContaReceita());
     run.generate(Receita());
     const auto construido = construidos();
@@ -629,13 +630,13 @@ TEST_F(ReceitaArquivos, SameRecordsAsOneStatementPerMonthAndLevel) {
     for (const char* entidade : {"1", "2"}) {
         for (int bim = 1; bim <= 6; ++bim) {
             SCOPED_TRACE(std::string("entidade ") + entidade + " bimestre " + std::to_string(bim));
-            GenerationRun& run = geracao(QString::number(bim).rightJustified(2, '0'), entidade);
+            SingleFileRun& run = geracao(QString::number(bim).rightJustified(2, '0'), entidade);
             run.generate(ContaReceita());
             run.generate(Receita());
             const auto construido = construidos();
             test::ParametrosReceita p{entidade, bim, entidade, "0101", caminhoListaDeducoes()};
             const auto referencia = test::receitaUmaConsultaPorMesENivel(
-                session_, MapeamentoReceita::daGeracao(run.shared(), run.DM()), p);
+                session_, MapeamentoReceita::daGeracao(run.shared(), run.session()), p);
             ASSERT_EQ(construido.size(), referencia.size());
             for (const test::RegistroReceita& r : referencia) {
                 ASSERT_EQ(construido.count(r.id), 1u) << r.id.data();

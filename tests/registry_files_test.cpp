@@ -7,7 +7,7 @@
 
 #include "files/registry/ClassificacaoProgramatica.h"
 #include "files/registry/OrgaosUnidades.h"
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 #include "tests/GeneratorFixture.h"
 
 using namespace kumba;
@@ -176,7 +176,7 @@ class OrgaoFile : public RegistryFiles, public ::testing::WithParamInterface<Org
 TEST_P(OrgaoFile, ListsTheEntitiesTheReferenceCovers) {
     const OrgaoCase& c = GetParam();
     contexto(c.bim, c.entidade);
-    run->mutableContext().FILTRA_ENTIDADE = c.filtraEntidade;
+    run->context().FILTRA_ENTIDADE = c.filtraEntidade;
     run->generate(Orgao());
     EXPECT_EQ(resumo("Orgao.xml", {"idOrgao", "idUnidadeGestora"}), c.orgaos);
     for (const Registro& r : registros("Orgao.xml")) {

@@ -10,7 +10,7 @@
 #include "records/LayoutFields.h"
 #include "records/SicapLayout.h"
 #include "sicap/FieldFormatter.h"
-#include "sicap/SicapXmlWriter.h"
+#include "records/SicapXmlWriter.h"
 #include "sicap/Windows1252.h"
 #include "tests/TestSupport.h"
 #include "tests/TestText.h"

@@ -12,7 +12,7 @@
 #include "files/treasury/BemAtivoImobilizado.h"
 #include "files/treasury/ContaDisponibilidade.h"
 #include "files/treasury/ExtraOrcamentarias.h"
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 #include "sicap/FieldFormatter.h"
 #include "tests/GenerationFixture.h"
 #include "tests/GeneratorFixture.h"
@@ -77,8 +77,8 @@ class Treasury : public GeneratorFixture {
     std::vector<Registro> gerar(const FileGenerator& generator, const QString& bim,
                                 const QString& entidade = "1") {
         contexto(bim, entidade);
-        run->mutableContext().CODIGO_ORGAO_RECEITA = "2";
-        run->mutableContext().CODIGO_UNIDADE_RECEITA = "0201";
+        run->context().CODIGO_ORGAO_RECEITA = "2";
+        run->context().CODIGO_UNIDADE_RECEITA = "0201";
         run->generate(generator);
         return registros(generator.fileName);
     }

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/DatabaseSession.h"
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"

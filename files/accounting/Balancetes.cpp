@@ -12,8 +12,8 @@
 
 #include "app/DatabaseSession.h"
 #include "files/accounting/MapeamentoReceita.h"
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 

@@ -170,9 +170,6 @@ void acrescentaConta(RecordSet& lista, const QByteArray& codigo, const QByteArra
 
 }  // namespace receita
 
-ReceitaError::ReceitaError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 // --- cdsREC ------------------------------------------------------------------------------
 
 QByteArray CatalogoReceitas::sql() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/RecordSet.h"
+#include "base/Errors.h"
 
 namespace kumba {
 
@@ -86,13 +87,9 @@ void acrescentaConta(RecordSet& lista, const QByteArray& codigo, const QByteArra
 
 // A data problem the revenue files cannot get past (a missing or unreadable list file):
 // it ends the generator like a database error. message() is for the user.
-class ReceitaError : public std::runtime_error {
+class ReceitaError : public Error {
   public:
-    explicit ReceitaError(const QString& message);
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using Error::Error;
 };
 
 // The revenue catalogue cdsREC: every RECTAB code cut to its first 22 characters, with

@@ -9,7 +9,7 @@
 
 #include "app/DatabaseSession.h"
 #include "files/accounting/MapeamentoReceita.h"
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 #include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
@@ -287,7 +287,7 @@ void receitaRealizada(SicapFile& file) {
         run.Mes2.toLatin1() + "') AND (A.FICHADEDUZ IS NULL) ORDER BY A.NLANC");
     const int cNlanc = semRetencao->columnIndex("NLANC");
     while (semRetencao->fetch())
-        file.LOG("E",
+        file.LOG(Severity::Impeditivo,
                  "Lançamento da Receita de Dedução com Problema, Nº Lanc. " +
                      fromWindows1252(semRetencao->value(cNlanc).toText()) +
                      ", sem informação de Retenção da Ficha de Receita!!!",

@@ -2,8 +2,8 @@
 
 #include <QSet>
 
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/DocumentoFiscal.h"
 #include "sicap/FieldFormatter.h"
@@ -65,17 +65,18 @@ void credores(SicapFile& file) {
             const QString quem = fromWindows1252(nome) +
                                  " (Cod:" + fromWindows1252(q.text("CODIF").trimmed()) + ") ";
             if (documento.trimmed().isEmpty())
-                file.LOG("E",
+                file.LOG(Severity::Impeditivo,
                          "CPF/CNPJ do Fornecedor " + quem + QStringLiteral("não pode ser vazio!!!"),
                          kCorrecao);
             else if (codtip == "01" && !cnpjValido(numero))
-                file.LOG("E", "CNPJ do Fornecedor " + quem + QStringLiteral("Inválido!!!"),
-                         kCorrecao);
+                file.LOG(Severity::Impeditivo,
+                         "CNPJ do Fornecedor " + quem + QStringLiteral("Inválido!!!"), kCorrecao);
             else if (codtip == "02" && !cpfValido(numero))
-                file.LOG("E", "CPF do Fornecedor " + quem + QStringLiteral("Inválido!!!"),
-                         kCorrecao);
+                file.LOG(Severity::Impeditivo,
+                         "CPF do Fornecedor " + quem + QStringLiteral("Inválido!!!"), kCorrecao);
             else if (codtip != "01" && codtip != "02")
-                file.LOG("E", "CPF/CPNJ do Fornecedor " + quem + QStringLiteral("Inválido!!!"),
+                file.LOG(Severity::Impeditivo,
+                         "CPF/CPNJ do Fornecedor " + quem + QStringLiteral("Inválido!!!"),
                          kCorrecao);
             file.post();
         }

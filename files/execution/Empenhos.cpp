@@ -3,8 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"

@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 #include "generation/SicapFile.h"
 
 namespace kumba {
@@ -31,7 +31,7 @@ void infoRemessa(SicapFile& file) {
 
     if (cgc.trimmed().isEmpty())
         file.LOG(
-            "E", QStringLiteral("O Campo CNPJ não foi encontrado!, Inválido!!!"),
+            Severity::Impeditivo, QStringLiteral("O Campo CNPJ não foi encontrado!, Inválido!!!"),
             QStringLiteral(
                 "Entre no Módulo Contas, em \"Paramêtros\", \"Sistema\" acesse \"Informações da "
                 "Entidade\"> Clique em Alterar e Selecione o Campo \"Minha Entidade é\"!"));

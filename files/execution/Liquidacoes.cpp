@@ -3,8 +3,8 @@
 #include <array>
 
 #include "files/execution/LinhaDaConsulta.h"
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Windows1252.h"
@@ -166,14 +166,14 @@ void comprovantes(SicapFile& file) {
                 r.set(autorizacao.campo, a);
                 if (a.isEmpty())
                     file.LOG(
-                        "I",
+                        Severity::Indicativo,
                         QStringLiteral("Autorização da Nota Fiscal não pode ser vazio ") + qual,
                         kCorrecaoAutorizacao);
                 const QByteArrayView m = linha[modelo.coluna];
                 r.set(modelo.campo, m);
                 if (m.isEmpty())
                     file.LOG(
-                        "I",
+                        Severity::Indicativo,
                         QStringLiteral("Número de Série da Nota Fiscal não pode ser vazio ") + qual,
                         kCorrecaoSerie);
             }

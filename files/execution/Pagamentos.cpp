@@ -3,8 +3,8 @@
 #include <array>
 
 #include "files/execution/LinhaDaConsulta.h"
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "generation/FileGenerator.h"
+#include "generation/GateTable.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
@@ -84,7 +85,7 @@ void leisOrcamentarias(const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
     r.set("percentualCreditoAdicional", numeroSemZeros(q.text("PERCCREDITOADICIONAL")));
     for (const DataExigida& d : kDatasExigidas)
         if (q.text(d.coluna).trimmed().isEmpty())
-            file.LOG("E",
+            file.LOG(Severity::Impeditivo,
                      QStringLiteral("O Campo ") + QString::fromUtf8(d.campo) +
                          QStringLiteral(" não foi preenchido corretamente!, Inválido!!!"),
                      *d.correcao);
@@ -95,10 +96,11 @@ void alteracoesLeis(const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
         "Entre no Módulo Contas, em \"Despesa\" acesse \"Manutenção de Dotação\" sub-item "
         "\"Suplementação/Remanejamento\"> Preencha os Campo Necessários!");
     if (q.text("NUMLEIALTERACAO").trimmed().isEmpty())
-        file.LOG("E", QStringLiteral("Lei de Alteração Orçamentária Não Preenchida!"), correcao);
+        file.LOG(Severity::Impeditivo,
+                 QStringLiteral("Lei de Alteração Orçamentária Não Preenchida!"), correcao);
     if (q.text("DATAPUBLEIALTERACAO").trimmed().isEmpty())
-        file.LOG("E", QStringLiteral("Data da Lei de Alteração Orçamentária Não Preenchida!"),
-                 correcao);
+        file.LOG(Severity::Impeditivo,
+                 QStringLiteral("Data da Lei de Alteração Orçamentária Não Preenchida!"), correcao);
     r.set("numeroLeiAlteracao", q.text("NUMLEIALTERACAO"));
     r.set("dataPublicacaoLeiAlteracao", q.text("DATAPUBLEIALTERACAO"));
     // No table gives the percentage of a law change: the court receives the law's kind.
@@ -126,15 +128,14 @@ void decretoAlteracao(const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
     // The database pads the kind's text to its longest code: a change of no known kind is
     // empty.
     r.set("tipoAlteracao", q.text("TIPOALTERACAO").trimmed());
-    faltasDoDecreto(q,
-                    [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
+    faltasDoDecreto(q, file.relataFalta());
 }
 
 }  // namespace
 
 void faltasDoDecreto(const GeneralQuery& q, const RelataFalta& relata) {
     if (!q.text("CODRECVINCULADO").trimmed().isEmpty()) return;
-    relata({QStringLiteral("E"),
+    relata({Severity::Impeditivo,
             "Vinculo " + fromWindows1252(q.text("VINGRUPO")) + "." +
                 fromWindows1252(q.text("VINCODIGO")) +
                 QStringLiteral(" sem informação do vinculo do TCE-TO!!!"),
@@ -243,12 +244,17 @@ const FileGenerator& AlteracoesLeis() {
 }
 
 const FileGenerator& DecretoAlteracaoOrcamentaria() {
-    static const FileGenerator generator{"DecretoAlteracaoOrcamentaria",
-                                         QStringLiteral("DecretoAlteracaoOrcamentaria.xml"),
-                                         {},
-                                         sqlDecretoAlteracaoOrcamentaria,
-                                         EntityFilter::Run,
-                                         decretoAlteracao};
+    static const FileGenerator generator = [] {
+        FileGenerator g{"DecretoAlteracaoOrcamentaria",
+                        QStringLiteral("DecretoAlteracaoOrcamentaria.xml"),
+                        {},
+                        sqlDecretoAlteracaoOrcamentaria,
+                        EntityFilter::Run,
+                        decretoAlteracao};
+        g.codes = rowCheck(janela::kVinculoTce, sqlDecretoAlteracaoOrcamentaria, g.filter,
+                           faltasDoDecreto);
+        return g;
+    }();
     return generator;
 }
 

@@ -8,7 +8,7 @@
 #include "app/DatabaseSession.h"
 #include "app/RecordSet.h"
 #include "app/Settings.h"
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 #include "generation/SicapFile.h"
 
 namespace kumba {

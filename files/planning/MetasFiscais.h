@@ -8,7 +8,7 @@
 #include <QHash>
 #include <QString>
 
-#include "app/Result.h"
+#include "base/Result.h"
 
 namespace kumba {
 

@@ -6,8 +6,8 @@
 
 #include "app/DatabaseSession.h"
 #include "files/accounting/MapeamentoReceita.h"
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
@@ -72,7 +72,7 @@ void ppa(const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
     for (std::size_t i = 0; i < 4; ++i)
         if (fisica[i] == 0 && financeira[i] > 0) {
             const QString ano = QString::number(static_cast<int>(i) + 1);
-            file.LOG("E",
+            file.LOG(Severity::Impeditivo,
                      "Programa: " + fromWindows1252(q.text("CODPROGRAMA")) + " " +
                          "ProjetoAtiv: " + fromWindows1252(q.text("CODPROJATIVIDADE")) + " - " +
                          QStringLiteral("Se o Campo \"Meta\" para o Ano %1 for Igual a Zero ou "

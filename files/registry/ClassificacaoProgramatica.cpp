@@ -1,7 +1,7 @@
 #include "files/registry/ClassificacaoProgramatica.h"
 
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
@@ -150,13 +150,13 @@ const FileGenerator& Programa() {
             r.set("nome", q.text("NOME"));
             r.set("objetivo", q.text("OBJETIVO"));
             if (r.value("objetivo").isEmpty())
-                file.LOG("I",
+                file.LOG(Severity::Indicativo,
                          QStringLiteral("Objetivo do Programa ") + fromWindows1252(programa) +
                              QStringLiteral(" vazio!!!"),
                          correcao);
             r.set("publicoAlvo", q.text("PUBLICOALVO"));
             if (r.value("publicoAlvo").isEmpty())
-                file.LOG("I",
+                file.LOG(Severity::Indicativo,
                          QStringLiteral("Público Alvo do Programa ") + fromWindows1252(programa) +
                              QStringLiteral(" vazio!!!"),
                          correcao);

@@ -6,7 +6,8 @@
 #include "app/RecordSet.h"
 #include "app/Settings.h"
 #include "files/accounting/MapeamentoReceita.h"
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
+#include "generation/GateTable.h"
 #include "generation/SicapFile.h"
 #include "sicap/FieldFormatter.h"
 #include "sicap/Funcoes.h"
@@ -37,7 +38,7 @@ QByteArray sqlContaReceita(const QByteArray& entidade) {
 void faltasDaContaReceita(const GeneralQuery& q, const RelataFalta& relata) {
     if (!q.text("CODRE").trimmed().isEmpty()) return;
     relata(
-        {QStringLiteral("E"),
+        {Severity::Impeditivo,
          "Código da Receitas " + fromWindows1252(q.text("NOMRE")) + " " + "não pode ser vazio!!!",
          QStringLiteral("Acesse o Menu Parametros, Opção Receitas de Dedução e efetue "
                         "o relacionamento.")});
@@ -92,8 +93,7 @@ void contasReceita(SicapFile& file) {
         const QByteArray nomre = geral.text(cNomre);
         escreve(geral.text(cCgc), codre, nomre, geral.text(cTipo), receita::NIVEL_RECEITA(codre),
                 true, codre.startsWith('9'));
-        faltasDaContaReceita(
-            geral, [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
+        faltasDaContaReceita(geral, file.relataFalta());
         geral.next();
         if (!file.advance()) return;
     }
@@ -136,13 +136,23 @@ void contasReceita(SicapFile& file) {
 }  // namespace
 
 const FileGenerator& ContaReceita() {
-    static const FileGenerator generator{"ContaReceita",
-                                         QStringLiteral("ContaReceitaOrcamentaria.xml"),
-                                         {},
-                                         {},
-                                         EntityFilter::Never,
-                                         {},
-                                         contasReceita};
+    static const FileGenerator generator = [] {
+        FileGenerator g{"ContaReceita",
+                        QStringLiteral("ContaReceitaOrcamentaria.xml"),
+                        {},
+                        {},
+                        EntityFilter::Never,
+                        {},
+                        contasReceita};
+        g.codes = rowCheck(
+            janela::kReceitasDeduc,
+            [](const RunContext& run) {
+                return sqlContaReceita(run.Entidade.isEmpty() ? QByteArray("0")
+                                                              : run.Entidade.toLatin1());
+            },
+            EntityFilter::Never, faltasDaContaReceita);
+        return g;
+    }();
     return generator;
 }
 

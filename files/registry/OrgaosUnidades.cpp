@@ -1,6 +1,7 @@
 #include "files/registry/OrgaosUnidades.h"
 
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
+#include "generation/GateTable.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
@@ -65,7 +66,7 @@ QByteArray sqlUnidade(const QString& bim, const QString& ano) {
 
 void faltasDaUnidade(const GeneralQuery& q, const RelataFalta& relata) {
     if (!q.text("IDENTIFICADOR").trimmed().isEmpty()) return;
-    relata({QStringLiteral("E"),
+    relata({Severity::Impeditivo,
             QStringLiteral("Identificador da Unidade Orçamentária ") +
                 fromWindows1252(q.text("CODORGAO")) +
                 fromWindows1252(q.text("CODUNDORCAMENTARIA")) +
@@ -88,25 +89,26 @@ const FileGenerator& Orgao() {
 }
 
 const FileGenerator& Unidade() {
-    static const FileGenerator generator{
-        "Unidade",
-        QStringLiteral("UnidadeOrcamentaria.xml"),
-        {},
-        [](const RunContext& run) { return sqlUnidade(run.Bim, run.Ano); },
-        EntityFilter::Registry,
-        [](const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
-            const QByteArray orgao = q.text("CODORGAO");
-            const QByteArray unidade = q.text("CODUNDORCAMENTARIA");
-            const QByteArray identificador = q.text("IDENTIFICADOR").trimmed();
-            r.set("idUnidadeOrcamentaria", unidade);
-            r.set("idOrgao", orgao);
-            r.set("nome", q.text("NOME"));
-            // Read as a number (nothing reads as 0).
-            r.set("identificador", QByteArray::number(FieldValue::text(identificador).toInt()));
-            faltasDaUnidade(
-                q, [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
-            r.set("cnpj", q.text("CNPJ"));
-        }};
+    static const FileGenerator generator = [] {
+        FileGenerator g{"Unidade",
+                        QStringLiteral("UnidadeOrcamentaria.xml"),
+                        {},
+                        [](const RunContext& run) { return sqlUnidade(run.Bim, run.Ano); },
+                        EntityFilter::Registry,
+                        [](const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
+                            r.set("idUnidadeOrcamentaria", q.text("CODUNDORCAMENTARIA"));
+                            r.set("idOrgao", q.text("CODORGAO"));
+                            r.set("nome", q.text("NOME"));
+                            // Read as a number (nothing reads as 0).
+                            r.set("identificador",
+                                  QByteArray::number(
+                                      FieldValue::text(q.text("IDENTIFICADOR").trimmed()).toInt()));
+                            faltasDaUnidade(q, file.relataFalta());
+                            r.set("cnpj", q.text("CNPJ"));
+                        }};
+        g.codes = rowCheck(janela::kTipoUnidOrcam, g.statement, g.filter, faltasDaUnidade);
+        return g;
+    }();
     return generator;
 }
 

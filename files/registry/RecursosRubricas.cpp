@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
@@ -73,11 +73,11 @@ const FileGenerator& RecursoVinculado() {
             r.set("tipo", tipo);
             if (finalidade.trimmed().isEmpty())
                 file.LOG(
-                    "I",
+                    Severity::Indicativo,
                     "Finalidade do Vinculo do TCE-TO (" + fromWindows1252(codigo) + ") vazio!!!",
                     kCorrecaoVinculo);
             if (tipo.trimmed().isEmpty())
-                file.LOG("E",
+                file.LOG(Severity::Impeditivo,
                          "Tipo do Vinculo do TCE-TO (" + fromWindows1252(codigo) +
                              QStringLiteral(") não pode ser vazio!!!"),
                          kCorrecaoVinculo);

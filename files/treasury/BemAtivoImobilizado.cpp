@@ -1,7 +1,7 @@
 #include "files/treasury/BemAtivoImobilizado.h"
 
+#include "generation/FileGenerator.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
@@ -20,12 +20,12 @@ void preenche(const GeneralQuery& q, SicapRecord& r, SicapFile& file) {
     const QByteArray orgao = q.text("CODORGAO");
     const QByteArray unidade = q.text("CODUNDORCAMENTARIA");
     if (orgao.trimmed().isEmpty())
-        file.LOG("E",
+        file.LOG(Severity::Impeditivo,
                  QStringLiteral("CAMPO PODER DA UNIDADE DO PATRIMONIO NÃO INFORMADO (UNIDADE: ") +
                      unidadeDoBem + ")",
                  corrigir);
     if (unidade.trimmed().isEmpty())
-        file.LOG("E",
+        file.LOG(Severity::Impeditivo,
                  QStringLiteral(
                      "CAMPO ORGÃO/UNIDADE DA UNIDADE DO PATRIMONIO NÃO INFORMADO (UNIDADE: ") +
                      unidadeDoBem + ")",

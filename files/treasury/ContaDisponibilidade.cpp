@@ -1,8 +1,9 @@
 #include "files/treasury/ContaDisponibilidade.h"
 
 #include "files/treasury/ContasBancarias.h"
+#include "generation/FileGenerator.h"
+#include "generation/GateTable.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
@@ -66,8 +67,7 @@ void contaDisponibilidade(SicapFile& file) {
             if (!tipo.isEmpty()) r.set("tipo", tipo);
             const QByteArray classe = q.text(cClasse).trimmed();
             if (!classe.isEmpty()) r.set("classificacao", classe);
-            faltasDaConta(
-                q, [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
+            faltasDaConta(q, file.relataFalta());
             r.set("saldoFonteInicial", q.text(cInicial));
             r.set("saldoFonteFinal", q.text(cFinal));
             file.post();
@@ -86,11 +86,11 @@ void faltasDaConta(const GeneralQuery& q, const RelataFalta& relata) {
         QStringLiteral("Clique no botão \"Tipo Conta Banc.\" no Módulo Gerador e informe!!!");
     if (q.text("TIPO").trimmed().isEmpty())
         relata(
-            {QStringLiteral("E"),
+            {Severity::Impeditivo,
              QStringLiteral("Tipo (TCE) da Conta Bancária não Informado (Conta: ") + numero + ")",
              corrigir});
     if (q.text("CLASSIFICACAO").trimmed().isEmpty())
-        relata({QStringLiteral("E"),
+        relata({Severity::Impeditivo,
                 QStringLiteral("Classificação (TCE) da Conta Bancária não Informado (Conta: ") +
                     numero + ")",
                 corrigir});
@@ -142,13 +142,18 @@ QByteArray sqlContaDisponibilidade(const RunContext& run) {
 }
 
 const FileGenerator& ContaDisponibilidade() {
-    static const FileGenerator generator{"ContaDisponibilidade",
-                                         QStringLiteral("ContaDisponibilidade.xml"),
-                                         {},
-                                         {},
-                                         EntityFilter::Always,
-                                         {},
-                                         contaDisponibilidade};
+    static const FileGenerator generator = [] {
+        FileGenerator g{"ContaDisponibilidade",
+                        QStringLiteral("ContaDisponibilidade.xml"),
+                        {},
+                        {},
+                        EntityFilter::Always,
+                        {},
+                        contaDisponibilidade};
+        g.codes = rowCheck(janela::kTipoContaBanc, sqlContaDisponibilidade, EntityFilter::Always,
+                           faltasDaConta);
+        return g;
+    }();
     return generator;
 }
 

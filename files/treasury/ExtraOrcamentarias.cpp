@@ -4,8 +4,9 @@
 #include <array>
 
 #include "files/treasury/ContasBancarias.h"
+#include "generation/FileGenerator.h"
+#include "generation/GateTable.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Generators.h"
 #include "generation/SicapFile.h"
 #include "sicap/Windows1252.h"
 
@@ -152,8 +153,7 @@ void recDespExtraOrcamentarias(SicapFile& file) {
             r.setShaped(fValor, chaves.linha().value(fValor));
             const QByteArray classe = q.text(cClasse);
             if (!classe.isEmpty()) r.set(fClasse, classe);
-            faltaDaExtra(
-                q, [&file](const FaltaDeCodigo& f) { file.LOG(f.tipo, f.problema, f.correcao); });
+            faltaDaExtra(q, file.relataFalta());
             file.post();
         }
         q.next();
@@ -198,7 +198,7 @@ void faltaDaExtra(const GeneralQuery& q, const RelataFalta& relata) {
     if (!q.text("CLASSIFICACAO").isEmpty()) return;
     const QString documento =
         q.text("IDENTIFICADORDR") == "D" ? QStringLiteral("Empenho") : QStringLiteral("Receita");
-    relata({QStringLiteral("E"),
+    relata({Severity::Impeditivo,
             QStringLiteral("Classificação (TCE) da Ficha Extra não Informado (") + documento +
                 ": " + fromWindows1252(q.text("NUMERODAEXTRAORCAMENTARIA")) + ")",
             QStringLiteral("Clique no botão \"Tipo Extra\" no Módulo Gerador e informe!!!")});
@@ -256,14 +256,19 @@ QByteArray sqlTransferencias(const RunContext& run) {
 
 const FileGenerator& RecDespExtraOrcamentarias() {
     // The status list and the log name it with the extension in upper case.
-    static const FileGenerator generator{"RecDespExtraOrcamentarias",
-                                         QStringLiteral("ReceitaDespesaExtraOrcamentaria.xml"),
-                                         QStringLiteral("ReceitaDespesaExtraOrcamentaria.XML"),
-                                         {},
-                                         EntityFilter::Always,
-                                         {},
-                                         recDespExtraOrcamentarias,
-                                         SicapRecordSet::Mode::InMemory};
+    static const FileGenerator generator = [] {
+        FileGenerator g{"RecDespExtraOrcamentarias",
+                        QStringLiteral("ReceitaDespesaExtraOrcamentaria.xml"),
+                        QStringLiteral("ReceitaDespesaExtraOrcamentaria.XML"),
+                        {},
+                        EntityFilter::Always,
+                        {},
+                        recDespExtraOrcamentarias,
+                        SicapRecordSet::Mode::InMemory};
+        g.codes = codeCheck(janela::kTipoFichaExtra, sqlRecDespExtraOrcamentarias,
+                            EntityFilter::Always, faltasDasExtras);
+        return g;
+    }();
     return generator;
 }
 

@@ -21,8 +21,9 @@
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TfrmAppException.h"
+#include "files/GeneratorTable.h"
 #include "generation/ErrorLog.h"
-#include "generation/Generators.h"
+#include "generation/FileGenerator.h"
 #include "generation/ModuleSettings.h"
 #include "generation/SicapFile.h"
 #include "sicap/Funcoes.h"
@@ -264,12 +265,12 @@ TEST_F(GeradorTest, CompleteRunThroughTheControls) {
     // One final message, matching what was logged, and the log's report when anything was.
     ASSERT_EQ(caixas.mensagens.size(), 1u);
     const RunMessage& fim = caixas.mensagens[0];
-    if (!janela->run().erroGeral()) {
+    if (!janela->run().worst()) {
         EXPECT_EQ(fim.text, "Arquivos gerados com sucesso!");
         EXPECT_EQ(fim.title, "OK");
         EXPECT_TRUE(caixas.relatorios.isEmpty());
     } else {
-        EXPECT_EQ(fim.text, janela->run().erroTipoGeral() == "I"
+        EXPECT_EQ(fim.text, janela->run().worst() == Severity::Indicativo
                                 ? "Arquivos gerados com erros Indicativos!"
                                 : "Arquivos gerados com erros Impeditivos!");
         ASSERT_EQ(caixas.relatorios.size(), 1);

@@ -33,6 +33,7 @@
 #include "desktop/parameters/Localizadores.h"
 #include "desktop/parameters/Publicacao.h"
 #include "generation/ErrorLog.h"
+#include "files/GeneratorTable.h"
 #include "generation/GenerationRun.h"
 #include "sicap/Funcoes.h"
 #include "sicap/Windows1252.h"
@@ -635,7 +636,7 @@ Execucao gera(DatabaseSession& session, const QString& pasta) {
     QDir().mkpath(pasta);
     ErrorLog log;
     test::RecordingFrontEnd frente;
-    GenerationRun run(session, log, frente);
+    GenerationRun run(session, log, frente, generatorTable());
     const GenerationResult resultado = run.gerar({"01", "1", pasta});
     EXPECT_EQ(resultado.kind, GenerationResult::Kind::Generated)
         << frente.texts().join("\n").toStdString();

@@ -237,8 +237,8 @@ TEST_F(PrincipalTest, LogDeErrosWithoutAndWithALog) {
     EXPECT_TRUE(caixas.relatorios.isEmpty());
 
     ErrorLog written;
-    written.append("Credor.xml", "E", "CNPJ inválido do credor 12", "Corrija no cadastro");
-    written.append("Credor.xml", "I", "Credor sem endereço", "Informe o endereço");
+    written.append("Credor.xml", Severity::Impeditivo, "CNPJ inválido do credor 12", "Corrija no cadastro");
+    written.append("Credor.xml", Severity::Indicativo, "Credor sem endereço", "Informe o endereço");
     ASSERT_TRUE(written.save(ErrorLog::filePath()).ok);
 
     janela->LogDeErros();

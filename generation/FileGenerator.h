@@ -9,27 +9,29 @@
 // else: the status row, the record set, the cancel checks, the progress, the atomic
 // write, completing or abandoning the file.
 //
-// The order table (Generators.cpp) says which references each generator runs for and
-// in which order. Adding a file: its layout in records/SicapLayouts.cpp, one source that
-// defines its FileGenerator, one line in the order table.
+// The order table (files/GeneratorTable.cpp) says which references each generator runs
+// for and in which order; the fronts hand it to the run. Adding a file: HACKING.md.
 
 #include <QByteArray>
 #include <QString>
 #include <functional>
 #include <vector>
 
+#include "base/Errors.h"
+#include "generation/FaltaDeCodigo.h"
 #include "generation/GeneralQuery.h"
 #include "generation/RunContext.h"
 #include "generation/SicapRecordSet.h"
 
 namespace kumba {
 
+class DatabaseSession;
 class SicapFile;
 
-// Thrown once the run's cancel was seen where no query was there to interrupt: by the
-// frame when a generator asks for a query, or by a generator inside a step the frame
-// cannot see (a change it rolled back). The frame stops the run as for any cancel.
-struct RunCancelled {};
+// RunCancelled (base/Errors.h) is thrown once the run's cancel was seen where no query was
+// there to interrupt: by the frame when a generator asks for a query, or by a generator
+// inside a step the frame cannot see (a change it rolled back). The frame stops the run as
+// for any cancel.
 
 // Which rows of a one-statement generator's query the run keeps.
 enum class EntityFilter {
@@ -62,6 +64,16 @@ struct FileGenerator {
     // under another name); null: the layout of fileName.
     const SicapLayout* layout = nullptr;
 
+    // The court codes this file needs from the parameter tables, found on the generator's
+    // own rows with the check the generator logs them with: what "sicapto conferir" lists
+    // before a run. Empty: the file needs none.
+    struct CodeCheck {
+        QString window;  // where the user gives the codes ("Parâmetros → Tipo Conta Banc.")
+        std::function<void(DatabaseSession& session, const RunContext& context,
+                           const RelataFalta& report)>
+            run;
+    } codes;
+
     const QString& statusText() const { return statusName.isEmpty() ? fileName : statusName; }
 };
 
@@ -87,10 +99,22 @@ struct GeneratorStep {
     const char* name() const { return generator.operation; }
 };
 
-// The order table.
-const std::vector<GeneratorStep>& generatorTable();
-// The generator of an operation ("Empenhos"); null when there is none.
-const FileGenerator* findGenerator(QByteArrayView operation);
+// The order table: every generator of a remittance in the court's order, each with the
+// references it runs for (files/GeneratorTable.cpp).
+using GeneratorTable = std::vector<GeneratorStep>;
+
+// A code check that reads `statement` as the run reads it (with `filter`, the entity filter
+// of the run) and hands the query, on its first row, to `check`.
+FileGenerator::CodeCheck codeCheck(
+    QString window, std::function<QByteArray(const RunContext&)> statement, EntityFilter filter,
+    std::function<void(GeneralQuery& query, const RelataFalta& report)> check);
+// The same with `check` called on each row.
+FileGenerator::CodeCheck rowCheck(
+    QString window, std::function<QByteArray(const RunContext&)> statement, EntityFilter filter,
+    void (*check)(const GeneralQuery& row, const RelataFalta& report));
+
+// How many files a run of the reference ("00" to "08") writes: its overall progress total.
+int filesFor(const GeneratorTable& table, const QString& bim);
 // Whether the rows of a one-statement generator are kept to the chosen entity in a run.
 bool entityFilterOn(EntityFilter filter, const RunContext& context);
 // True when the step runs for the reference code ("00" to "08").

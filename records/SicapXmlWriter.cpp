@@ -1,4 +1,4 @@
-#include "sicap/SicapXmlWriter.h"
+#include "records/SicapXmlWriter.h"
 
 #include <QDir>
 #include <QFileInfo>

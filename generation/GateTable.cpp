@@ -1,20 +1,26 @@
-// The checks made before any file is written, and the two fix-ups the run makes on the
-// database around the files: the account-code repair and the diary lock.
+#include "generation/GateTable.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <functional>
-#include <optional>
 
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
 #include "generation/ConsistencyReports.h"
-#include "generation/GenerationRun.h"
 #include "generation/GeneratorSupport.h"
-#include "generation/Verificacoes.h"
 #include "sicap/Funcoes.h"
+#include "sicap/Windows1252.h"
 
 namespace kumba {
+
+namespace janela {
+const QString kOrgUnidReceitas = QStringLiteral("Parâmetros → Org/Unid. Receitas");
+const QString kTipoUnidOrcam = QStringLiteral("Parâmetros → Tipo Unid.Orçam.");
+const QString kTipoContaBanc = QStringLiteral("Parâmetros → Tipo Conta Banc.");
+const QString kTipoFichaExtra = QStringLiteral("Parâmetros → Tipo Ficha Extra");
+const QString kVinculoTce = QStringLiteral("Parâmetros → Vinculo TCE/TO");
+const QString kReceitasDeduc = QStringLiteral("Parâmetros → Receitas Deduç.");
+const QString kCorrecaoAutomatica = QStringLiteral("Nenhum: a geração corrige antes dos arquivos");
+}  // namespace janela
 
 namespace {
 
@@ -23,6 +29,18 @@ const QString kInterrompida = QStringLiteral("Geração Interrompida!!!");
 const QString kComProblemas = QStringLiteral("Geração Com Problemas!!!");
 const QString kFinalize = QStringLiteral("Finalize o Diário antes de Gerar as Remessas 7ª e 8ª");
 
+const QString kPlanoDeContas = QStringLiteral("Suíte → atualização do Plano de Contas");
+const QString kTabdef = QStringLiteral("Suíte → Arquivos Auxiliares do TABDEF (AUXTD8)");
+const QString kRateio = QStringLiteral(
+    "Módulo Contas → Conta Corrente → 6-Ordem de pagamento → 6-Efetuar Rateio dos cheques p/ "
+    "empenhos");
+const QString kDiarioRotina =
+    QStringLiteral("Módulo Diário/Razão → lançamentos de rotina do período");
+const QString kDiarioBalancete = QStringLiteral("Módulo Diário/Razão → cálculo dos Balancetes");
+const QString kDiarioFinalizacao = QStringLiteral("Módulo Diário/Razão → finalização do Diário");
+const QString kReceitasDesdobro =
+    QStringLiteral("Módulo Contas → desdobramento das contas de receita");
+
 // A money total as the court's messages show it: "#,##0.00" in the Brazilian form.
 QString money(double value) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value, 'f', 2);
@@ -30,9 +48,26 @@ QString money(double value) {
 
 QByteArray sqlText(const QString& value) { return value.toLatin1(); }
 
-}  // namespace
+// The run's messages break lines with a carriage return; the list, with "\n".
+QString linhas(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
+// What the gates look for, apart from what is done about it. Each function only reads.
 namespace verificacao {
+
+struct OrgaoUnidade {
+    bool encontrada = false;
+    QString orgao;    // CODIGO_ORGAO_RECEITA: the entity number
+    QString unidade;  // CODIGO_UNIDADE_RECEITA: characters 3 to 6 of CODLO_TCE
+    bool completa() const {
+        return encontrada && !orgao.trimmed().isEmpty() && !unidade.trimmed().isEmpty();
+    }
+};
+
+struct Totais {
+    double orcamento = 0;
+    double diario = 0;
+    bool conferem() const { return orcamento == diario; }
+};
 
 bool planoDesatualizado(DatabaseSession& session, const QString& ano) {
     // The plan-of-accounts revision must match the fiscal year.
@@ -310,188 +345,194 @@ RunMessage mensagemFinalizacaoDaEntidade(const QByteArray& entidade) {
 
 }  // namespace verificacao
 
-bool GenerationRun::gateFailed(int gate, const RunMessage& message) {
-    gate_ = gate;
-    frontEnd_.showMessage(message);
-    return false;
+using namespace verificacao;
+
+GateNotice notice(RunMessage message) { return {std::move(message), std::nullopt, false}; }
+
+GateResult plano(GateContext& g) {
+    GateResult r;
+    if (!planoDesatualizado(g.session, g.run.Ano)) return r;
+    r.findings.push_back({linhas(mensagemPlano().text),
+                          QStringLiteral("Atualize o plano de contas antes de continuar.")});
+    r.notices.push_back(notice(mensagemPlano()));
+    return r;
 }
 
-bool GenerationRun::checkPlanRevision() {
-    if (!verificacao::planoDesatualizado(session_, context_.Ano)) return true;
-    return gateFailed(1, verificacao::mensagemPlano());
+GateResult niveis(GateContext& g) {
+    GateResult r;
+    if (!niveisCom18Digitos(g.session)) return r;
+    r.findings.push_back(
+        {QStringLiteral("Os códigos de nível do plano de contas (CONPLA_TCE.N1 a N10) estão "
+                        "com 18 dígitos; a geração os corrige para 17."),
+         QStringLiteral("Nada a fazer: a geração corrige.")});
+    return r;
 }
 
-bool GenerationRun::repairLevelCodes() {
+void corrigeNiveis(DatabaseSession& session) {
     // Level codes stored with 18 digits instead of 17 are cut back.
-    const auto shared = sharedChangesLock();
-    if (verificacao::niveisCom18Digitos(session_))
-        session_.execute(
-            "UPDATE CONPLA_TCE SET N1 = SUBSTRING(N1 FROM 1 FOR 17), N2 = SUBSTRING(N2 "
-            "FROM 1 FOR 17), "
-            "N3 = SUBSTRING(N3 FROM 1 FOR 17), N4 = SUBSTRING(N4 FROM 1 FOR 17), N5 = "
-            "SUBSTRING(N5 "
-            "FROM 1 FOR 17), N6 = SUBSTRING(N6 FROM 1 FOR 17), N7 = SUBSTRING(N7 FROM 1 "
-            "FOR 17), N8 = "
-            "SUBSTRING(N8 FROM 1 FOR 17), N9 = SUBSTRING(N9 FROM 1 FOR 17), N10 = "
-            "SUBSTRING(N10 FROM 1 "
-            "FOR 17)");
-    return true;
+    session.execute(
+        "UPDATE CONPLA_TCE SET N1 = SUBSTRING(N1 FROM 1 FOR 17), N2 = SUBSTRING(N2 "
+        "FROM 1 FOR 17), "
+        "N3 = SUBSTRING(N3 FROM 1 FOR 17), N4 = SUBSTRING(N4 FROM 1 FOR 17), N5 = "
+        "SUBSTRING(N5 "
+        "FROM 1 FOR 17), N6 = SUBSTRING(N6 FROM 1 FOR 17), N7 = SUBSTRING(N7 FROM 1 "
+        "FOR 17), N8 = "
+        "SUBSTRING(N8 FROM 1 FOR 17), N9 = SUBSTRING(N9 FROM 1 FOR 17), N10 = "
+        "SUBSTRING(N10 FROM 1 "
+        "FOR 17)");
 }
 
-bool GenerationRun::checkRevenueOrganUnit() {
-    const verificacao::OrgaoUnidade codigos =
-        verificacao::orgaoUnidadeReceita(session_, context_.Entidade);
-    if (!codigos.encontrada) return gateFailed(3, verificacao::mensagemOrgaoUnidade());
-    context_.CODIGO_ORGAO_RECEITA = codigos.orgao;
-    context_.CODIGO_UNIDADE_RECEITA = codigos.unidade;
-    if (!codigos.completa()) return gateFailed(3, verificacao::mensagemOrgaoUnidade());
-    return true;
-}
-
-bool GenerationRun::checkAuxiliaryRevenueFile() {
-    if (verificacao::arquivoAuxiliarPresente()) return true;
-    return gateFailed(4, verificacao::mensagemArquivoAuxiliar());
-}
-
-bool GenerationRun::warnPaymentsWithoutApportionment() {
-    // A warning: the run goes on.
-    if (verificacao::pagamentosSemRateio(session_, context_.Mes2, context_.Ano))
-        frontEnd_.showMessage(verificacao::mensagemPagamentos());
-    return true;
-}
-
-bool GenerationRun::warnDiaryDisagreement() {
-    // The diary must agree with the budget modules: warnings only. The expense
-    // check runs only when the revenue check found a difference.
-    if (!verificaReceitas(context_.dtini, context_.dtfim))
-        verificaDespesas(context_.dtini, context_.dtfim);
-    return true;
-}
-
-bool GenerationRun::checkResourceLinks() {
-    const RecordSet cdsErro_VIN = verificacao::vinculosDivergentes(session_, context_.Entidade);
-    if (cdsErro_VIN.isEmpty()) return true;
-    gateFailed(7, verificacao::mensagemVinculos());
-    frontEnd_.previewReport(resourceLinkReport(cdsErro_VIN));
-    return false;
-}
-
-bool GenerationRun::checkTrialBalanceComputed() {
-    if (verificacao::balanceteCalculado(session_, context_.Entidade, context_.Mes2)) return true;
-    return gateFailed(8, verificacao::mensagemBalancete());
-}
-
-bool GenerationRun::checkYearClosed() {
-    if (verificacao::exercicioFinalizado(session_)) return true;
-    return gateFailed(9, verificacao::mensagemFinalizacao());
-}
-
-bool GenerationRun::checkYearClosedForEveryEntity() {
-    // ... for every entity of the budget.
-    const std::vector<QByteArray> semFinalizacao =
-        verificacao::entidadesSemFinalizacao(session_, true);
-    if (CANCELA_GERACAO) return false;
-    if (semFinalizacao.empty()) return true;
-    return gateFailed(10, verificacao::mensagemFinalizacaoDaEntidade(semFinalizacao.front()));
-}
-
-bool GenerationRun::checkRevenueBreakdown() {
-    const RecordSet cdsREC_ERRO = verificacao::receitasNoNivel11(session_);
-    if (cdsREC_ERRO.isEmpty()) return true;
-    gate_ = 11;
-    frontEnd_.previewReport(revenueBreakdownReport(cdsREC_ERRO));
-    frontEnd_.showMessage({"Aviso", "Corrija antes de Continuar!", MessageIcon::Warning, true});
-    return false;
-}
-
-bool GenerationRun::runGates() {
-    const bool periodo = context_.Bim != "00";  // gates 5, 6 and 8 need a period
-    struct Gate {
-        bool runs;
-        bool (GenerationRun::*check)();  // false: the gate stopped the run
-    };
-    const Gate gates[] = {
-        {true, &GenerationRun::checkPlanRevision},
-        {true, &GenerationRun::repairLevelCodes},
-        {true, &GenerationRun::checkRevenueOrganUnit},
-        {true, &GenerationRun::checkAuxiliaryRevenueFile},
-        {periodo, &GenerationRun::warnPaymentsWithoutApportionment},
-        {periodo, &GenerationRun::warnDiaryDisagreement},
-        {true, &GenerationRun::checkResourceLinks},
-        {periodo, &GenerationRun::checkTrialBalanceComputed},
-        {context_.Bim == "07", &GenerationRun::checkYearClosed},
-        {context_.Bim == "08", &GenerationRun::checkYearClosedForEveryEntity},
-        {true, &GenerationRun::checkRevenueBreakdown},
-    };
-    for (const Gate& gate : gates) {
-        // A cancel from the terminal (SIGINT) between two checks ends the run here.
-        if (CANCELA_GERACAO) return false;
-        if (gate.runs && !(this->*gate.check)()) return false;
+GateResult orgaoUnidade(GateContext& g) {
+    GateResult r;
+    const OrgaoUnidade codigos = orgaoUnidadeReceita(g.session, g.run.Entidade);
+    if (codigos.encontrada) {
+        g.run.CODIGO_ORGAO_RECEITA = codigos.orgao;
+        g.run.CODIGO_UNIDADE_RECEITA = codigos.unidade;
     }
-    return !CANCELA_GERACAO;
+    if (codigos.completa()) return r;
+    r.findings.push_back({linhas(mensagemOrgaoUnidade().text),
+                          QStringLiteral("Escolha a Unidade Orçamentária padrão da entidade.")});
+    r.notices.push_back(notice(mensagemOrgaoUnidade()));
+    return r;
 }
 
-bool GenerationRun::verificaReceitas(const QString& first, const QString& last) {
-    const verificacao::Totais totais =
-        verificacao::totaisDeReceita(session_, first, last, context_.Entidade);
-    if (totais.conferem()) return true;
-    showMessage("Atenção", verificacao::textoReceitas(totais), MessageIcon::Warning);
-    return false;
+GateResult arquivoAuxiliar(GateContext&) {
+    GateResult r;
+    if (arquivoAuxiliarPresente()) return r;
+    r.findings.push_back({linhas(mensagemArquivoAuxiliar().text),
+                          QStringLiteral("Atualize os Arquivos Auxiliares do TABDEF.")});
+    r.notices.push_back(notice(mensagemArquivoAuxiliar()));
+    return r;
 }
 
-bool GenerationRun::verificaDespesas(const QString& first, const QString& last) {
-    const verificacao::Totais totais =
-        verificacao::totaisDeDespesa(session_, first, last, context_.Entidade);
-    if (totais.conferem()) return true;
-    showMessage("Atenção", verificacao::textoDespesas(totais), MessageIcon::Warning);
-    return false;
+GateResult pagamentos(GateContext& g) {
+    GateResult r;
+    if (!pagamentosSemRateio(g.session, g.run.Mes2, g.run.Ano)) return r;
+    r.findings.push_back({linhas(mensagemPagamentos().text),
+                          QStringLiteral("Efetue o rateio dos cheques para os empenhos.")});
+    r.notices.push_back(notice(mensagemPagamentos()));
+    return r;
 }
 
-void GenerationRun::ACERTA_ERRO() {
-    // The repairs touch every entity's rows: the runs of one command make them once (the
-    // first run's), while the others wait; for those they would find nothing to change.
-    changeShared("ACERTA_ERRO", [this] { acertaErro(); });
+GateResult diario(GateContext& g) {
+    // The diary must agree with the budget modules: warnings only. The expense check runs
+    // only when the revenue check found a difference.
+    GateResult r;
+    const QString correcao =
+        QStringLiteral("Efetue novamente no diário razão os lançamentos de rotina do periodo!");
+    const Totais receitas = totaisDeReceita(g.session, g.run.dtini, g.run.dtfim, g.run.Entidade);
+    if (receitas.conferem()) return r;
+    r.findings.push_back({linhas(textoReceitas(receitas)), correcao});
+    r.notices.push_back(notice({"Atenção", textoReceitas(receitas), MessageIcon::Warning}));
+    const Totais despesas = totaisDeDespesa(g.session, g.run.dtini, g.run.dtfim, g.run.Entidade);
+    if (despesas.conferem()) return r;
+    r.findings.push_back({linhas(textoDespesas(despesas)), correcao});
+    r.notices.push_back(notice({"Atenção", textoDespesas(despesas), MessageIcon::Warning}));
+    return r;
 }
 
-void GenerationRun::acertaErro() {
-    // The lock's lifting, the repairs and the lock's restoring are one transaction: a
-    // failure, a cancel or a kill at any moment leaves the database exactly as it was.
-    ChangeTransaction changes(session_);
-    const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
-    std::optional<QDate> lock;
-    if (!context_.Entidade.isEmpty()) {
-        RecordSet CdsEntidade = changes.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
-        if (!CdsEntidade.isEmpty()) {
-            CdsEntidade.first();
-            const QDate date = CdsEntidade.value("TRAVADIARIO").toDate();
-            if (date.isValid()) {
-                lock = date;
-                changes.execute("UPDATE TABEMPRESA SET TRAVADIARIO = NULL WHERE EMPRESA = ?", key);
-            }
-        }
+GateResult vinculos(GateContext& g) {
+    GateResult r;
+    const RecordSet cdsErro_VIN = vinculosDivergentes(g.session, g.run.Entidade);
+    if (cdsErro_VIN.isEmpty()) return r;
+    for (const RecordSet::Row& row : cdsErro_VIN.rows()) {
+        const auto t = [&](const char* campo) {
+            return fromWindows1252(
+                row[static_cast<std::size_t>(cdsErro_VIN.fieldIndex(campo))].toText().trimmed());
+        };
+        r.findings.push_back(
+            {"Empenho " + t("NEMPG") + QStringLiteral(" (ficha ") + t("FICHA") +
+                 QStringLiteral("): o vínculo do empenho ") + t("GRUPO_EMP") + "." +
+                 t("CODIGO_EMP") + QStringLiteral(" está relacionado com o vínculo do TCE ") +
+                 t("VIN_TCE_EMPENHO") + QStringLiteral(" e o vínculo da ficha ") +
+                 t("GRUPO_FICHA") + "." + t("CODIGO_FICHA") + QStringLiteral(" com ") +
+                 t("VINCULO_FICHA") + ".",
+             QStringLiteral("Os codigos relacionados com os vinculos do TCE devem ser os mesmo no "
+                            "vinculo do EMPENHO e no vinculo da FICHA")});
     }
-    changes.execute(
-        "UPDATE CONPLA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
-    changes.execute(
-        "UPDATE DESCON SET BALCO_TCE = '11111021000000000' where BALCO = '111110210000000000'");
-    changes.execute(
-        "UPDATE CONDIA_TCE SET BALCO = '11111021000000000' where BALCO = '111110210000000000'");
-    if (lock)
-        changes.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
-                        {FieldValue::date(*lock), key[0]});
-    changes.commit();
+    r.notices.push_back({mensagemVinculos(), resourceLinkReport(cdsErro_VIN), false});
+    return r;
 }
 
-void GenerationRun::TRAVA_DIARIO(const QDate& DATA) {
-    if (context_.Entidade.isEmpty()) return;
-    const std::vector<FieldValue> key{FieldValue::integer(context_.Entidade.toLongLong())};
-    RecordSet CdsEntidade = session_.query("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?", key);
-    if (CdsEntidade.isEmpty()) return;
-    CdsEntidade.first();
-    const QDate current = CdsEntidade.value("TRAVADIARIO").toDate();
-    if (current.isValid() && current > DATA) return;  // the lock never moves back
-    session_.execute("UPDATE TABEMPRESA SET TRAVADIARIO = ? WHERE EMPRESA = ?",
-                     {FieldValue::date(DATA), key[0]});
+GateResult balancete(GateContext& g) {
+    GateResult r;
+    if (balanceteCalculado(g.session, g.run.Entidade, g.run.Mes2)) return r;
+    r.findings.push_back({linhas(mensagemBalancete().text),
+                          QStringLiteral("Calcule ou recalcule os balancetes do período.")});
+    r.notices.push_back(notice(mensagemBalancete()));
+    return r;
+}
+
+GateResult finalizado(GateContext& g) {
+    GateResult r;
+    if (exercicioFinalizado(g.session)) return r;
+    r.findings.push_back(
+        {linhas(mensagemFinalizacao().text), QStringLiteral("Finalize o Diário.")});
+    r.notices.push_back(notice(mensagemFinalizacao()));
+    return r;
+}
+
+GateResult finalizadoPorEntidade(GateContext& g) {
+    // The run names the first entity without its closing entries; conferir every one.
+    GateResult r;
+    for (const QByteArray& entidade : entidadesSemFinalizacao(g.session, !g.every)) {
+        r.findings.push_back({linhas(mensagemFinalizacaoDaEntidade(entidade).text),
+                              QStringLiteral("Finalize o Diário da entidade.")});
+        if (r.notices.empty()) r.notices.push_back(notice(mensagemFinalizacaoDaEntidade(entidade)));
+    }
+    return r;
+}
+
+GateResult desdobramentos(GateContext& g) {
+    GateResult r;
+    const RecordSet cdsREC_ERRO = receitasNoNivel11(g.session);
+    if (cdsREC_ERRO.isEmpty()) return r;
+    for (const RecordSet::Row& row : cdsREC_ERRO.rows())
+        r.findings.push_back(
+            {QStringLiteral("Receita ") + fromWindows1252(row[0].toText().trimmed()) + " (" +
+                 fromWindows1252(row[1].toText().trimmed()) +
+                 QStringLiteral(") desdobrada no nível 11."),
+             QStringLiteral("Corrija os desdobramentos acima listados de maneira que não "
+                            "utilizem o nivel 11")});
+    r.notices.push_back({{"Aviso", "Corrija antes de Continuar!", MessageIcon::Warning, true},
+                         revenueBreakdownReport(cdsREC_ERRO),
+                         true});
+    return r;
+}
+
+}  // namespace
+
+bool Gate::runsFor(const QString& bim) const {
+    bool ok = false;
+    const int n = bim.toInt(&ok);
+    return ok && bim.size() == 2 && n >= 0 && n <= 8 && (references & (1u << n)) != 0;
+}
+
+const std::vector<Gate>& gateTable() {
+    using K = Gate::Kind;
+    static const std::vector<Gate> table{
+        {1, kTodas, K::Check, kPlanoDeContas, plano, {}},
+        {2, kTodas, K::Repair, janela::kCorrecaoAutomatica, niveis, corrigeNiveis},
+        {3, kTodas, K::Check, janela::kOrgUnidReceitas, orgaoUnidade, {}},
+        {4, kTodas, K::Check, kTabdef, arquivoAuxiliar, {}},
+        {5, kMenos00, K::Warning, kRateio, pagamentos, {}},
+        {6, kMenos00, K::Warning, kDiarioRotina, diario, {}},
+        {7, kTodas, K::Check, janela::kVinculoTce, vinculos, {}},
+        {8, kMenos00, K::Check, kDiarioBalancete, balancete, {}},
+        {9, kRef07, K::Check, kDiarioFinalizacao, finalizado, {}},
+        {10, kRef08, K::Check, kDiarioFinalizacao, finalizadoPorEntidade, {}},
+        {11, kTodas, K::Check, kReceitasDesdobro, desdobramentos, {}},
+    };
+    return table;
+}
+
+std::optional<GateFinding> accountRepairFinding(DatabaseSession& session) {
+    const QStringList com18 = contaCom18Digitos(session);
+    if (com18.isEmpty()) return std::nullopt;
+    return GateFinding{QStringLiteral("A conta 111110210000000000 (18 dígitos) está em ") +
+                           com18.join(QStringLiteral(", ")) +
+                           QStringLiteral("; a geração a corrige para 11111021000000000."),
+                       QStringLiteral("Nada a fazer: a geração corrige.")};
 }
 
 }  // namespace kumba

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Errors.h"
 #include "records/SicapLayout.h"
 
 namespace kumba {
@@ -25,17 +26,6 @@ class RecordSet;
 
 enum class WriteStatus { Written, Cancelled, Failed };
 
-// A SICAP file that could not be written (the writer's message, for the user), when a run
-// stops on it.
-class FileWriteError : public std::runtime_error {
-  public:
-    explicit FileWriteError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
-};
 
 struct WriteResult {
     WriteStatus status = WriteStatus::Failed;

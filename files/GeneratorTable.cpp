@@ -1,4 +1,4 @@
-#include "generation/Generators.h"
+#include "files/GeneratorTable.h"
 
 #include <QString>
 
@@ -39,9 +39,9 @@ namespace kumba {
 // "08": MovimentoContabil ("07" only), AlteracoesLeis, DecretoAlteracaoOrcamentaria,
 // BalanceteDespesa, BalanceteVerificacao, BalanceteReceita, ContaDisponibilidade,
 // BemAtivoImobilizado, Empenhos, Liquidacao, Pagamento. Last, every reference: InfoRemessa.
-const std::vector<GeneratorStep>& generatorTable() {
+const GeneratorTable& generatorTable() {
     // A line still commented out is a file whose generator is not written yet.
-    static const std::vector<GeneratorStep> table{
+    static const GeneratorTable table{
         // Registry phase.
         {Orgao(), kTodas, Fase::Cadastro},
         {Unidade(), kTodas, Fase::Cadastro},
@@ -83,33 +83,6 @@ const std::vector<GeneratorStep>& generatorTable() {
         {InfoRemessa(), kTodas, Fase::Periodo},
     };
     return table;
-}
-
-const FileGenerator* findGenerator(QByteArrayView operation) {
-    for (const GeneratorStep& step : generatorTable())
-        if (operation == step.generator.operation) return &step.generator;
-    return nullptr;
-}
-
-bool entityFilterOn(EntityFilter filter, const RunContext& context) {
-    switch (filter) {
-        case EntityFilter::Run:
-            return context.FILTRA_ENTIDADE;
-        case EntityFilter::Registry:
-            return context.Bim == "00" || context.FILTRA_ENTIDADE;
-        case EntityFilter::Always:
-            return true;
-        case EntityFilter::Never:
-            return false;
-    }
-    return true;
-}
-
-bool runsFor(const GeneratorStep& step, const QString& bim) {
-    bool ok = false;
-    const int n = bim.toInt(&ok);
-    if (!ok || bim.size() != 2 || n < 0 || n > 8) return false;
-    return (step.references & (1u << n)) != 0;
 }
 
 }  // namespace kumba
