@@ -62,6 +62,7 @@ void DatabaseSession::open(const QString& database) {
 }
 
 void DatabaseSession::close() {
+    dry_.reset();  // rolls the dry run back
     read_.reset();
     if (attachment_.isOpen()) attachment_.close();
     database_.clear();
@@ -76,13 +77,29 @@ fb::Attachment& DatabaseSession::attachment() {
 }
 
 fb::Transaction& DatabaseSession::readTransaction() {
+    if (dry_) return *dry_;
     if (!read_ || !read_->isActive())
         read_ = std::make_unique<fb::Transaction>(attachment(),
                                                   fb::Transaction::Mode::ReadCommittedReadOnly);
     return *read_;
 }
 
+void DatabaseSession::beginDryRun() {
+    refresh();
+    // Its rollback discards what it changed at once (the posting numbers of a period are
+    // many rows); the savepoints inside keep their own undo.
+    dry_ = std::make_unique<fb::Transaction>(attachment(),
+                                             fb::Transaction::Mode::ReadCommittedDiscard);
+}
+
+void DatabaseSession::endDryRun() {
+    if (!dry_) return;
+    std::unique_ptr<fb::Transaction> dry = std::move(dry_);
+    if (dry->isActive()) dry->rollback();
+}
+
 void DatabaseSession::refresh() {
+    if (dry_) return;  // a dry run reads through its own transaction to its end
     if (read_ && read_->isActive()) read_->commit();
     read_.reset();
 }
@@ -134,6 +151,11 @@ std::int64_t DatabaseSession::execute(const QByteArray& sql,
             session.writing_ = false;
         }
     } writing(*this);
+    if (dry_) {  // part of the dry run: rolled back with it
+        fb::Statement statement(*dry_, sql);
+        bindAll(statement, parameters);
+        return statement.execute();
+    }
     auto run = [&] {
         fb::Transaction transaction(attachment());
         fb::Statement statement(transaction, sql);
@@ -157,18 +179,42 @@ bool DatabaseSession::interruptRead() {
     return !writing_ && attachment_.cancelOperation();
 }
 
-ChangeTransaction::ChangeTransaction(DatabaseSession& session, Rollback rollback)
-    : session_(session),
-      transaction_(session.attachment(), rollback == Rollback::Discard
-                                             ? fb::Transaction::Mode::ReadCommittedDiscard
-                                             : fb::Transaction::Mode::ReadCommitted) {}
+namespace {
+void executeIn(fb::Transaction& transaction, const QByteArray& sql) {
+    fb::Statement statement(transaction, sql);
+    statement.execute();
+}
+}  // namespace
 
-ChangeTransaction::~ChangeTransaction() = default;  // fb::Transaction rolls back if active
+ChangeTransaction::ChangeTransaction(DatabaseSession& session, Rollback rollback)
+    : session_(session), transaction_(session.dry_.get()) {
+    if (transaction_) {
+        savepoint_ = "KUMBA_ALTERACAO_" + QByteArray::number(++session.savepoints_);
+        executeIn(*transaction_, "SAVEPOINT " + savepoint_);
+        return;
+    }
+    own_ = std::make_unique<fb::Transaction>(session.attachment(),
+                                             rollback == Rollback::Discard
+                                                 ? fb::Transaction::Mode::ReadCommittedDiscard
+                                                 : fb::Transaction::Mode::ReadCommitted);
+    transaction_ = own_.get();
+}
+
+ChangeTransaction::~ChangeTransaction() {
+    // An own transaction rolls back in its destructor when still active; a savepoint not
+    // released is rolled back to here. Nothing may escape a destructor: a savepoint that
+    // cannot be rolled back goes with the dry run's rollback anyway.
+    if (savepoint_.isEmpty() || !transaction_->isActive()) return;
+    try {
+        executeIn(*transaction_, "ROLLBACK TO SAVEPOINT " + savepoint_);
+    } catch (...) {
+    }
+}
 
 std::int64_t ChangeTransaction::execute(const QByteArray& sql,
                                         const std::vector<FieldValue>& parameters) {
     if (session_.observer_) session_.observer_({StatementCall::Kind::Change, sql, parameters});
-    fb::Statement statement(transaction_, sql);
+    fb::Statement statement(*transaction_, sql);
     bindAll(statement, parameters);
     return statement.execute();
 }
@@ -177,7 +223,7 @@ std::unique_ptr<fb::Statement> ChangeTransaction::open(StatementCall::Kind kind,
                                                        const QByteArray& sql,
                                                        const std::vector<FieldValue>& parameters) {
     if (session_.observer_) session_.observer_({kind, sql, parameters});
-    auto statement = std::make_unique<fb::Statement>(transaction_, sql);
+    auto statement = std::make_unique<fb::Statement>(*transaction_, sql);
     bindAll(*statement, parameters);
     statement->open();
     return statement;
@@ -194,7 +240,7 @@ std::unique_ptr<fb::Statement> ChangeTransaction::cursor(
 }
 
 ChangeTransaction::Prepared ChangeTransaction::prepare(const QByteArray& sql) {
-    return {sql, std::make_unique<fb::Statement>(transaction_, sql)};
+    return {sql, std::make_unique<fb::Statement>(*transaction_, sql)};
 }
 
 std::int64_t ChangeTransaction::execute(Prepared& change,
@@ -211,6 +257,13 @@ FieldValue ChangeTransaction::scalar(const QByteArray& sql,
     return statement->fetch() ? statement->value(0) : FieldValue();
 }
 
-void ChangeTransaction::commit() { transaction_.commit(); }
+void ChangeTransaction::commit() {
+    if (savepoint_.isEmpty()) {
+        transaction_->commit();
+        return;
+    }
+    executeIn(*transaction_, "RELEASE SAVEPOINT " + savepoint_ + " ONLY");
+    savepoint_.clear();
+}
 
 }  // namespace kumba

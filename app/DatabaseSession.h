@@ -82,6 +82,17 @@ class DatabaseSession {
     // Replaces the statement observer (an empty one: none).
     void setStatementObserver(StatementObserver observer) { observer_ = std::move(observer); }
 
+    // A dry run (what a run would do, without keeping any of it): from beginDryRun() to
+    // endDryRun() every read and every change of the session, and of its
+    // ChangeTransactions, goes through one transaction, so the reads after a change see
+    // it; endDryRun() rolls that transaction back whole (so does close(), and a process
+    // killed meanwhile: the database rolls back the transaction of a connection that went
+    // away). A ChangeTransaction is then a savepoint in it: committed, its changes stay
+    // until the end of the dry run; rolled back, they go at once.
+    void beginDryRun();
+    void endDryRun();
+    bool isDryRun() const { return dry_ != nullptr; }
+
     // From another thread: stops the read, or the change of a ChangeTransaction, the
     // session is running; that call then throws an fb::Error for which isCancelled() is
     // true (and the transaction rolls back whole). A change of execute(), committed on its
@@ -97,6 +108,8 @@ class DatabaseSession {
     StatementObserver observer_;
     fb::Attachment attachment_;
     std::unique_ptr<fb::Transaction> read_;
+    std::unique_ptr<fb::Transaction> dry_;
+    int savepoints_ = 0;         // names the dry run's savepoints
     std::mutex interruptMutex_;  // guards writing_ against interruptRead()
     bool writing_ = false;
 };
@@ -137,14 +150,16 @@ class ChangeTransaction {
     Prepared prepare(const QByteArray& sql);
     std::int64_t execute(Prepared& change, const std::vector<FieldValue>& parameters);
     void commit();
-    fb::Transaction& transaction() { return transaction_; }
+    fb::Transaction& transaction() { return *transaction_; }
 
   private:
     std::unique_ptr<fb::Statement> open(StatementCall::Kind kind, const QByteArray& sql,
                                         const std::vector<FieldValue>& parameters);
 
     DatabaseSession& session_;
-    fb::Transaction transaction_;
+    std::unique_ptr<fb::Transaction> own_;  // null in a dry run
+    fb::Transaction* transaction_;
+    QByteArray savepoint_;  // in a dry run: the savepoint that stands for this transaction
 };
 
 }  // namespace kumba

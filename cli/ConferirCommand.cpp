@@ -1,13 +1,17 @@
 // sicapto conferir: every problem of a reference at once, changing nothing.
 
+#include <atomic>
 #include <optional>
 
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
+#include "base/ScopeGuard.h"
 #include "cli/Commands.h"
+#include "cli/TerminalFrontEnd.h"
 #include "files/GeneratorTable.h"
 #include "generation/Conferencia.h"
 #include "generation/Referencia.h"
+#include "generation/SignalWatcher.h"
 
 namespace kumba::cli {
 
@@ -90,8 +94,7 @@ Outcome runConferir(const QStringList& args) {
                        "\". Informe o número da entidade, somente com dígitos.");
     if (const Result settings = checkSuiteSettings(); !settings) return refused(settings.error);
 
-    // A fresh session: the entity's lookup and the whole check are one read-only
-    // transaction.
+    // A fresh session: the check is one transaction, rolled back at its end.
     DatabaseSession session;
     session.open();
     const QString entidade = QString::number(options->entidade.toLongLong());
@@ -102,7 +105,34 @@ Outcome runConferir(const QStringList& args) {
         return refused("Entidade " + options->entidade +
                        " não encontrada no cadastro de entidades (TABEMPRESA).");
 
-    const Conferencia conferencia = conferir(session, options->referencia, entidade, generatorTable());
+    // SIGINT or SIGTERM stops the check as Cancel stops a run: everything it did is
+    // undone with its transaction.
+    std::atomic_bool cancel{false};
+    SignalWatcher& watcher = *SignalWatcher::current();
+    watcher.setHandler([&] {
+        cancel = true;
+        session.interruptRead();
+    });
+    const auto restore = onScopeExit([&watcher] { watcher.setHandler({}); });
+    watcher.takeOver();
+    // The files' progress on the terminal, as a run shows it.
+    QString dropped;
+    QTextStream droppedStream(&dropped);
+    TerminalFrontEnd progress(droppedStream, err());
+    progress.setInputsEnabled(false);
+    Conferencia conferencia;
+    try {
+        conferencia =
+            conferir(session, options->referencia, entidade, generatorTable(), progress, cancel);
+    } catch (const std::exception&) {
+        progress.clearProgress();
+        if (!cancel) throw;
+    }
+    progress.clearProgress();
+    if (cancel || watcher.received()) {
+        err() << "Conferência cancelada." << Qt::endl;
+        return Outcome::Cancelled;
+    }
     // The statuses of gerar: 1 warnings only, 2 something that stops or blocks the run.
     const Outcome outcome = conferencia.impede()             ? Outcome::GeneratedWithErrors
                             : conferencia.pendencias.empty() ? Outcome::Success

@@ -1,14 +1,26 @@
 #include "generation/Conferencia.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSet>
+#include <QTemporaryDir>
+#include <map>
 
 #include "app/DatabaseSession.h"
+#include "app/Settings.h"
+#include "base/Errors.h"
+#include "base/ScopeGuard.h"
+#include "errors/AppException.h"
+#include "generation/ErrorLog.h"
+#include "generation/FileFrame.h"
+#include "generation/FixUps.h"
 #include "generation/GateTable.h"
+#include "generation/OndeCorrigir.h"
 #include "generation/Referencia.h"
 #include "generation/RunContext.h"
+#include "generation/RunFrontEnd.h"
+#include "generation/RunSetup.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
@@ -20,55 +32,123 @@ using Classe = Pendencia::Classe;
 // The list's texts break lines with "\n" (the run's messages, with a carriage return).
 QString linhas(QString text) { return text.replace(QLatin1Char('\r'), QLatin1Char('\n')); }
 
+// What the check passes on to its caller's front end: the files' progress, nothing the
+// run would show or ask.
+class Progresso : public RunFrontEnd {
+  public:
+    explicit Progresso(RunFrontEnd& destino) : destino_(destino) {}
+    void showMessage(const RunMessage&) override {}
+    void previewReport(const ReportDocument&) override {}
+    void statusRowAdded(int row, const StatusRow& status) override {
+        destino_.statusRowAdded(row, status);
+    }
+    void overallProgress(int position, int total) override {
+        destino_.overallProgress(position, total);
+    }
+    void fileProgress(int row, qint64 position, qint64 total, bool visible) override {
+        destino_.fileProgress(row, position, total, visible);
+    }
+    void keepAlive() override { destino_.keepAlive(); }
+
+  private:
+    RunFrontEnd& destino_;
+};
+
 class Coleta {
   public:
     explicit Coleta(Conferencia& c) : c_(c) {}
     void verificacao(int numero, Classe classe, const GateFinding& f, const QString& janela) {
-        add({classe,
-             numero,
-             {},
-             f.problema,
-             f.correcao,
-             janela,
-             QStringLiteral("Verificação ") + QString::number(numero)});
+        c_.pendencias.push_back({classe,
+                                 numero,
+                                 {},
+                                 f.problema,
+                                 f.correcao,
+                                 janela,
+                                 QStringLiteral("Verificação ") + QString::number(numero)});
     }
     // A problem found outside the checks and the files (a fix-up, a parameter table).
     void parametro(const QString& origem, Classe classe, const QString& problema,
                    const QString& correcao, const QString& janela) {
-        add({classe, 0, {}, linhas(problema), correcao, janela, origem});
+        c_.pendencias.push_back({classe, 0, {}, linhas(problema), correcao, janela, origem});
     }
-    void arquivo(const QString& nome, const FaltaDeCodigo& falta, const QString& janela) {
-        add({falta.tipo == Severity::Impeditivo ? Classe::Impeditivo : Classe::Indicativo, 0, nome,
-             linhas(falta.problema), falta.correcao, janela, nome});
+    // An entry of the run's log, as the run logs it.
+    void entrada(const QString& arquivo, const QString& tipoErro, const QString& problema,
+                 const QString& correcao) {
+        const Classe classe = tipoErro == severityName(Severity::Impeditivo) ? Classe::Impeditivo
+                                                                             : Classe::Indicativo;
+        c_.pendencias.push_back(
+            {classe, 0, arquivo, linhas(problema), correcao, ondeCorrigir(correcao), arquivo});
+    }
+    // An error that would stop the run while it made `arquivo`.
+    // An error that would stop the run at `onde` (a file, or a fix-up).
+    void erro(const QString& onde, const QString& texto) {
+        const bool arquivo = onde.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive);
+        c_.pendencias.push_back(
+            {Classe::Interrompe, 0, arquivo ? onde : QString(),
+             QStringLiteral("A geração pararia aqui com o erro: ") + linhas(texto),
+             QStringLiteral("Corrija a causa do erro e confira de novo."),
+             QStringLiteral("Dados da suíte"), onde});
     }
 
   private:
-    // Each problem once, however many rows show it.
-    void add(Pendencia p) {
-        const QString chave = QString::number(p.verificacao) + '\x1f' + p.arquivo + '\x1f' +
-                              p.problema + '\x1f' + nomeDaClasse(p.classe);
-        if (vistas_.contains(chave)) return;
-        vistas_.insert(chave);
-        c_.pendencias.push_back(std::move(p));
-    }
     Conferencia& c_;
-    QSet<QString> vistas_;
 };
 
-// Every gate of the reference, each with everything it finds; then what the account-code
-// repair of the run would correct.
-void verificacoes(DatabaseSession& dm, RunContext& run, Coleta& coleta) {
+// Every gate of the reference, each with everything it finds; the repairs made as the run
+// makes them (they are undone with the rest).
+void verificacoes(DatabaseSession& dm, RunContext& run, Coleta& coleta,
+                  const std::atomic_bool& cancel) {
     GateContext g{dm, run, true};
     for (const Gate& gate : gateTable()) {
+        if (cancel) return;
         if (!gate.runsFor(run.Bim)) continue;
         const Classe classe =
             gate.kind == Gate::Kind::Check ? Classe::Interrompe : Classe::Indicativo;
-        for (const GateFinding& f : gate.find(g).findings)
+        const GateResult found = gate.find(g);
+        for (const GateFinding& f : found.findings)
             coleta.verificacao(gate.number, classe, f, gate.window);
+        if (gate.kind == Gate::Kind::Repair && found.found()) gate.repair(dm);
     }
     if (const std::optional<GateFinding> f = accountRepairFinding(dm))
         coleta.parametro(QStringLiteral("Correção automática"), Classe::Indicativo, f->problema,
                          f->correcao, janela::kCorrecaoAutomatica);
+    try {
+        ACERTA_ERRO(dm, run.Entidade);
+    } catch (const fb::Error& e) {
+        if (e.isCancelled()) throw;
+        // The run would stop here, after its checks; the check goes on to the files.
+        coleta.erro(QStringLiteral("Correção automática"), mensagemDaExcecao(e).text);
+    }
+}
+
+// Every file of the reference through the frame, as the run makes them, into `pasta`; a
+// file whose generator fails is listed and the others still made. Gives what they logged.
+void arquivos(DatabaseSession& dm, RunContext& run, const GeneratorTable& table,
+              const QString& pasta, RunFrontEnd& progresso, std::atomic_bool& cancel, ErrorLog& log,
+              Coleta& coleta) {
+    run.Pasta = pastaDaReferencia(run.Bim, run.Ano);
+    run.Caminho = pasta + "/" + run.Pasta;
+    QDir().mkpath(localPath(run.Caminho));
+    FileFrame frame(dm, log, progresso, run, cancel);
+    frame.startOverallProgress(filesFor(table, run.Bim));
+    frame.assurance().start(localPath(run.Caminho));
+    run.Tipo_Arq = tipoArquivoCadastro(run.Bim);
+    run.FILTRA_ENTIDADE = run.Bim != "08";
+    for (const Fase fase : {Fase::Cadastro, Fase::Periodo}) {
+        if (fase == Fase::Periodo) run.Tipo_Arq = tipoArquivoPeriodo(run.Bim);
+        for (const GeneratorStep& step : table) {
+            if (cancel) return;
+            if (step.fase != fase || !runsFor(step, run.Bim)) continue;
+            try {
+                frame.generate(step.generator);
+            } catch (const RunCancelled&) {
+                return;
+            } catch (const std::exception& e) {
+                if (cancel) return;
+                coleta.erro(step.generator.statusText(), mensagemDaExcecao(e).text);
+            }
+        }
+    }
 }
 
 // The deductions of the entity's revenue sheets without a court code. The revenue files
@@ -90,21 +170,6 @@ void deducoesSemCodigo(DatabaseSession& dm, const RunContext& run, Coleta& colet
                 QStringLiteral(" (ficha ") + fromWindows1252(row[1].toText().trimmed()) +
                 QStringLiteral(") sem Código TCE: o valor não entra nos arquivos de receita."),
             QStringLiteral("Informe o Código TCE da dedução."), janela::kReceitasDeduc);
-}
-
-// The court codes the reference's files need, found by the generators' own checks on the
-// generators' own statements: only the generators the reference calls.
-void codigosDosArquivos(DatabaseSession& dm, const RunContext& run, const GeneratorTable& table,
-                        Coleta& coleta) {
-    for (const GeneratorStep& step : table) {
-        const FileGenerator& g = step.generator;
-        if (!runsFor(step, run.Bim) || !g.codes.run) continue;
-        const QString arquivo = g.statusText();
-        const QString janela = g.codes.window;
-        g.codes.run(dm, run, [&coleta, &arquivo, &janela](const FaltaDeCodigo& f) {
-            coleta.arquivo(arquivo, f, janela);
-        });
-    }
 }
 
 // A text broken into lines of at most `largura` characters at spaces (a longer word stays
@@ -165,20 +230,37 @@ bool Conferencia::impede() const {
 QString Conferencia::texto() const {
     QString t = QStringLiteral("Conferência da referência ") + referencia + QStringLiteral(" de ") +
                 exercicio + QStringLiteral(", entidade ") + entidade + "\n\n";
-    for (const Pendencia& p : pendencias) {
-        t += "[" + rotulo(p.classe) + "] " + p.origem + "\n";
-        const QString recuo(12, ' ');
-        t += QStringLiteral("  Problema: ") + quebra(p.problema, 88, recuo) + "\n";
-        t += QStringLiteral("  Solução: ") + quebra(p.correcao, 88, recuo) + "\n";
-        t += QStringLiteral("  Onde corrigir: ") + p.janela + "\n\n";
-    }
     if (pendencias.empty())
-        return t + QStringLiteral("Nenhum problema encontrado: a geração pode ser feita.\n");
+        return t + QStringLiteral(
+                       "Nenhum problema encontrado.\nPronto para envio: a geração "
+                       "pode ser feita e os arquivos enviados.\n");
+    // Grouped by where each problem is fixed, the places in the order first met.
+    std::vector<QString> lugares;
+    for (const Pendencia& p : pendencias)
+        if (std::find(lugares.begin(), lugares.end(), p.janela) == lugares.end())
+            lugares.push_back(p.janela);
+    for (const QString& lugar : lugares) {
+        t += QStringLiteral("== Onde corrigir: ") + lugar + " ==\n\n";
+        for (const Pendencia& p : pendencias) {
+            if (p.janela != lugar) continue;
+            t += "  [" + rotulo(p.classe) + "] " + p.origem + "\n";
+            t += QStringLiteral("    Problema: ") + quebra(p.problema, 86, QString(14, ' ')) + "\n";
+            t +=
+                QStringLiteral("    Solução: ") + quebra(p.correcao, 86, QString(13, ' ')) + "\n\n";
+        }
+    }
     t += QString::number(pendencias.size()) + QStringLiteral(" problema(s): ") +
          QString::number(conta(Classe::Interrompe)) + QStringLiteral(" impede(m) a geração, ") +
          QString::number(conta(Classe::Impeditivo)) +
          QStringLiteral(" impeditivo(s) nos arquivos, ") +
          QString::number(conta(Classe::Indicativo)) + QStringLiteral(" indicativo(s).\n");
+    t += prontoParaEnvio()
+             ? QStringLiteral(
+                   "Pronto para envio: só há avisos (indicativos); o tribunal aceita os "
+                   "arquivos.\n")
+             : QStringLiteral(
+                   "NÃO está pronto para envio: corrija os problemas que impedem a "
+                   "geração e os impeditivos, e confira de novo.\n");
     return t;
 }
 
@@ -205,36 +287,56 @@ QByteArray Conferencia::json(int status) const {
     doc["exercicio"] = exercicio;
     doc["problemas"] = lista;
     doc["resumo"] = resumo;
+    doc["prontoParaEnvio"] = prontoParaEnvio();
     doc["status"] = status;
     return QJsonDocument(doc).toJson(QJsonDocument::Indented);
 }
 
 Conferencia conferir(DatabaseSession& session, const QString& referencia, const QString& entidade,
-                     const GeneratorTable& generators) {
-    // Everything below reads through the session's read-only transaction.
-    RunContext run;
-    run.Bim = referencia;
-    run.Entidade = entidade;
-    run.Ano = QString::fromLatin1(session.scalar("SELECT MEXER FROM CADCLI").toText().trimmed());
-    const Periodo periodo = periodoDaReferencia(run.Bim, run.Ano);
-    if (periodo.set) {
-        run.Mes1 = periodo.Mes1;
-        run.Mes2 = periodo.Mes2;
-        run.dtini = periodo.dtini;
-        run.dtfim = periodo.dtfim;
-    }
-    run.FILTRA_ENTIDADE = run.Bim != "08";
-
+                     const GeneratorTable& generators, RunFrontEnd& frontEnd,
+                     std::atomic_bool& cancel) {
     Conferencia c;
     c.referencia = referencia;
     c.entidade = entidade;
-    c.exercicio = run.Ano;
     Coleta coleta(c);
-    // The organ/unit gate gives the context its revenue organ and unit, as in a run.
-    verificacoes(session, run, coleta);
-    codigosDosArquivos(session, run, generators, coleta);
+    Progresso progresso(frontEnd);
+    // The files go to a folder of their own, which goes with the check.
+    QTemporaryDir pasta(QDir::tempPath() + "/kumba-conferir-XXXXXX");
+    if (!pasta.isValid())
+        throw FolderError(QStringLiteral("Não é possível criar a pasta temporária da conferência "
+                                         "em ") +
+                          QDir::toNativeSeparators(QDir::tempPath()) + ".");
+    Expected<RunContext, RunRefusal> preparada =
+        prepareRun(session, {referencia, entidade, pasta.path()}, progresso);
+    if (!preparada) {
+        coleta.parametro(QStringLiteral("Entradas"), Classe::Interrompe, preparada.error().message,
+                         {}, QStringLiteral("Dados da suíte"));
+        return c;
+    }
+    RunContext run = std::move(*preparada);
+    c.exercicio = run.Ano;
+
+    session.beginDryRun();
+    const auto desfaz = onScopeExit([&session] { session.endDryRun(); });
+    verificacoes(session, run, coleta, cancel);
+    ErrorLog log;
+    if (!cancel) arquivos(session, run, generators, pasta.path(), progresso, cancel, log, coleta);
+    if (const RecordSet* entradas = log.recordsIfAny())
+        for (const RecordSet::Row& row : entradas->rows())
+            coleta.entrada(row[0].toString(), row[1].toString(), row[2].toString(),
+                           row[3].toString());
     deducoesSemCodigo(session, run, coleta);
     return c;
+}
+
+Conferencia conferir(DatabaseSession& session, const QString& referencia, const QString& entidade,
+                     const GeneratorTable& generators) {
+    class Nada : public RunFrontEnd {
+        void showMessage(const RunMessage&) override {}
+        void previewReport(const ReportDocument&) override {}
+    } nada;
+    std::atomic_bool cancel{false};
+    return conferir(session, referencia, entidade, generators, nada, cancel);
 }
 
 }  // namespace kumba

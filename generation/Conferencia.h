@@ -1,16 +1,16 @@
 #pragma once
 
-// Every problem that would stop, block or trouble the run of one reference for one entity,
-// found at once and without changing anything: the checks a run makes before its files
-// (each of them, not stopping at the first), what its fix-ups would correct, and the
-// court codes the reference's files need that the parameter tables do not give. The code
-// checks are the generators' own (generation/FaltaDeCodigo.h), read from the same
-// statements, so each problem found is a problem the run logs, with the same text.
-//
-// All of it is read in the session's read-only transaction: no change, no lock, no file.
+// The check before sending: the run of one reference for one entity made in full and
+// then undone. Every gate (each with everything it finds, not stopping at the first),
+// the fix-ups, the posting numbers and every file of the reference run as the run makes
+// them, inside one transaction that is rolled back at the end; the files are written in
+// a folder of their own that goes with the check. So each file problem listed is an entry
+// the next run logs, word for word, and the database, the diary lock, the sequence of the
+// posting numbers, the TABDEF list and the error log stay as they were.
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <vector>
 
 #include "generation/FileGenerator.h"
@@ -18,15 +18,16 @@
 namespace kumba {
 
 class DatabaseSession;
+class RunFrontEnd;
 
 struct Pendencia {
     enum class Classe {
-        Interrompe,  // a check before the files would stop the run
+        Interrompe,  // the run would stop: a check before the files, or an error
         Impeditivo,  // a file would be written with a blocking ("Impeditivo") problem
         Indicativo,  // a warning: the run goes on, or a fix-up of the run corrects it
     };
     Classe classe = Classe::Indicativo;
-    int verificacao = 0;  // the check before the files (1 to 11); 0: a file's problem
+    int verificacao = 0;  // the check before the files (1 to 11); 0: anything else
     QString arquivo;      // the file whose generator logs it, as the log names it
     QString problema;     // line breaks as "\n"
     QString correcao;
@@ -43,7 +44,9 @@ struct Conferencia {
     int conta(Pendencia::Classe classe) const;
     // Something would stop the run or block a file.
     bool impede() const;
-    // The report as text, in Portuguese.
+    // Nothing stops the run and nothing blocks a file: the remittance can be sent.
+    bool prontoParaEnvio() const { return !impede(); }
+    // The report as text, in Portuguese: the problems grouped by where each is fixed.
     QString texto() const;
     // The report as one JSON document (schemas/conferir.schema.json), with the command's
     // exit status.
@@ -53,10 +56,15 @@ struct Conferencia {
 // The name of a class as the report and the JSON give it.
 QString nomeDaClasse(Pendencia::Classe classe);
 
-// Checks reference `referencia` ("00" to "08") for entity `entidade` (a number), reading
-// through the session's read-only transaction (a caller whose session read before calls
-// refresh() first, to see what was committed since). The caller has checked both; a failed
-// query throws as in a run.
+// Checks reference `referencia` ("00" to "08") for entity `entidade` (a number) by making
+// its run with `generators` and undoing it. `frontEnd` sees the files' progress (nothing
+// else: no message, no report); `cancel`, when set, stops the check as a run stops (a
+// cancelled check gives what it found so far). The caller has checked both inputs; a
+// query that fails outside a file throws as in a run.
+Conferencia conferir(DatabaseSession& session, const QString& referencia, const QString& entidade,
+                     const GeneratorTable& generators, RunFrontEnd& frontEnd,
+                     std::atomic_bool& cancel);
+// The same without progress or cancel.
 Conferencia conferir(DatabaseSession& session, const QString& referencia, const QString& entidade,
                      const GeneratorTable& generators);
 

@@ -1,5 +1,5 @@
-// "sicapto conferir": every problem of a reference at once, on the demo installation with
-// codes removed; it changes nothing, and what it finds is what the next run logs.
+// "sicapto conferir": the run of a reference made in full and undone, on the demo
+// installation with codes removed; it changes nothing, and its entries are the next run's log.
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -12,6 +12,7 @@
 #include "files/GeneratorTable.h"
 #include "generation/Conferencia.h"
 #include "generation/ErrorLog.h"
+#include "generation/GenerationRun.h"
 #include "tests/GenerationFixture.h"
 
 using namespace kumba;
@@ -89,6 +90,10 @@ class ConferirCommand : public ::testing::Test {
                 lines << QString::fromLatin1(name) + " " + QString::number(rows.recordCount()) +
                              " " + QString::fromLatin1(hash.result().toHex());
             }
+            // The posting numbers' sequence: a number drawn is never given back.
+            lines << "GEN_CONPLA_SAGRES_ID " +
+                         session.scalar("SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, 0) FROM RDB$DATABASE")
+                             .toString();
         }
         QDirIterator files(home(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
@@ -151,53 +156,146 @@ QString schemaViolation(const TempFolder& folder, const QByteArray& json) {
     return {};
 }
 
-// The demo's deduction without a court code gets the code of another.
-const QString kDeducaoComCodigo = QStringLiteral(
-    "UPDATE RECORC_DEDUCOES SET COD_TCE = (SELECT FIRST 1 D.COD_TCE FROM RECORC_DEDUCOES D WHERE "
-    "D.COD_TCE IS NOT NULL) WHERE COD_TCE IS NULL");
+// One code of each kind removed, each from something the reference's files read.
+const QStringList kCodigosRemovidos = {
+    // the identifier of a budget unit of the entity's lines
+    "UPDATE TABUNIDADE SET CODAUDESP = NULL WHERE PODER||ORGAO||UNIDADE = (SELECT FIRST 1 "
+    "B.PODER||B.ORGAO||B.UNIDADE FROM DESDIS B WHERE B.EMPRESA = 1 AND B.EXTRA = 'N' ORDER "
+    "BY B.FICHA)",
+    // the court code of the link of a budget line changed by decree in the bimester
+    "UPDATE VINCODIGO V SET VINCULO_TCE = '' WHERE EXISTS (SELECT 1 FROM DESALD A INNER JOIN "
+    "DESDIS B ON B.FICHA = A.FICHA INNER JOIN CADDECRETO E ON E.DECRETO = A.DECRETO WHERE "
+    "B.EMPRESA = 1 AND B.VINGRUPO = V.VINGRUPO AND B.VINCODIGO = V.VINCODIGO AND "
+    "EXTRACT(MONTH FROM A.DTLAN) <= 2 AND A.VALOR <> 0 AND A.NLANC = (SELECT MIN(X.NLANC) "
+    "FROM DESALD X INNER JOIN DESDIS Y ON Y.FICHA = X.FICHA INNER JOIN CADDECRETO Z ON "
+    "Z.DECRETO = X.DECRETO WHERE Y.EMPRESA = 1 AND EXTRACT(MONTH FROM X.DTLAN) <= 2 AND "
+    "X.VALOR <> 0))",
+    // the type and the classification of one of the entity's bank accounts
+    "UPDATE DESCON SET TIPO_AL = NULL, CLASS_AL = NULL WHERE CONTA = (SELECT MIN(CONTA) "
+    "FROM DESCON WHERE EMPRESA = 1 AND TIPO_AL = '2')",
+    // the type of an extra-budget kind the bimester's payments use
+    "UPDATE EXTRA SET TIPO_TCE = NULL WHERE EXTRA = (SELECT MIN(C.FICHA_EXTRA) FROM "
+    "RATEIO_PAGAMENTO A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON "
+    "C.FICHA = B.FICHA WHERE C.EXTRA = 'S' AND C.EMPRESA = 1 AND EXTRACT(MONTH FROM "
+    "A.DTLAN) <= 2)",
+    // the court code of an imported revenue account (its mapped code)
+    "UPDATE RECTAB SET CODRE_ORIGEM = '' WHERE CODRE = (SELECT MIN(CODRE) FROM RECTAB "
+    "WHERE IMPORTADO = 'S' AND TIPO = 'A' AND VALIDO = 'S' AND CODRE NOT LIKE '9%')",
+    // the demo's deduction without its court code is one more kind; another here
+    "UPDATE RECORC_DEDUCOES SET COD_TCE = NULL WHERE FICHA = (SELECT MAX(FICHA) FROM "
+    "RECORC_DEDUCOES WHERE COD_TCE IS NOT NULL)",
+};
 
-// The log's class of a problem found in a file.
-QString tipoErro(const QString& classe) {
-    return classe == "impeditivo" ? QStringLiteral("Impeditivo") : QStringLiteral("Indicativo");
+// An entry as the log keeps it: its texts cut to their fields, line breaks alike.
+QString entrada(const QString& arquivo, const QString& tipoErro, const QString& problema,
+                const QString& correcao) {
+    return QStringList{arquivo.left(100), tipoErro.left(30),
+                       QString(problema).replace('\r', '\n').left(255),
+                       QString(correcao).replace('\r', '\n').left(255)}
+        .join('|');
 }
+
+QStringList entradasDoLog(const ErrorLog& log) {
+    QStringList entradas;
+    if (const RecordSet* rows = log.recordsIfAny())
+        for (const RecordSet::Row& row : rows->rows())
+            entradas << entrada(row[0].toString(), row[1].toString(), row[2].toString(),
+                                row[3].toString());
+    return entradas;
+}
+
+QStringList entradasDaConferencia(const Conferencia& c) {
+    QStringList entradas;
+    for (const Pendencia& p : c.pendencias)
+        if (!p.arquivo.isEmpty() && p.classe != Pendencia::Classe::Interrompe)
+            entradas << entrada(
+                p.arquivo, p.classe == Pendencia::Classe::Impeditivo ? "Impeditivo" : "Indicativo",
+                p.problema, p.correcao);
+    return entradas;
+}
+
+// A front end that keeps quiet.
+class Silencio : public RunFrontEnd {
+    void showMessage(const RunMessage&) override {}
+    void previewReport(const ReportDocument&) override {}
+};
 
 }  // namespace
 
-TEST_F(ConferirCommand, ListsEveryMissingCodeOnceChangesNothingAndAgreesWithTheNextRun) {
-    // A run first, as the accountant made one before: its log is the one to compare with.
-    ASSERT_LE(gerar("01").exitCode, 2);
-    const QSet<QString> before = logEntries();
+// For every reference and entity: the check's entries are the entries the run right after
+// it logs, in their order, and the check leaves every table, the sequence, the diary lock
+// and every file of the installation as they were.
+TEST_F(ConferirCommand, ItsEntriesAreTheNextRunsLogAndItChangesNothing) {
+    execute(kCodigosRemovidos);
+    setProgramFolder(home());
+    DatabaseSession session;
+    session.open(database());
+    Silencio silencio;
+    int comparados = 0;
+    for (const char* referencia : {"00", "01", "02", "03", "04", "05", "06", "07", "08"}) {
+        for (const char* entidade : {"1", "2", "3"}) {
+            SCOPED_TRACE(std::string(referencia) + " entidade " + entidade);
+            session.refresh();
+            const QStringList unchanged = snapshot();
+            const Conferencia c = kumba::conferir(session, referencia, entidade, generatorTable());
+            EXPECT_FALSE(session.isDryRun());
+            EXPECT_EQ(snapshot(), unchanged) << "conferir changed the database or the folder";
 
-    // One code of each kind removed, each from something the reference's files read.
-    execute({
-        // the identifier of a budget unit of the entity's lines
-        "UPDATE TABUNIDADE SET CODAUDESP = NULL WHERE PODER||ORGAO||UNIDADE = (SELECT FIRST 1 "
-        "B.PODER||B.ORGAO||B.UNIDADE FROM DESDIS B WHERE B.EMPRESA = 1 AND B.EXTRA = 'N' ORDER "
-        "BY B.FICHA)",
-        // the court code of the link of a budget line changed by decree in the bimester
-        "UPDATE VINCODIGO V SET VINCULO_TCE = '' WHERE EXISTS (SELECT 1 FROM DESALD A INNER JOIN "
-        "DESDIS B ON B.FICHA = A.FICHA INNER JOIN CADDECRETO E ON E.DECRETO = A.DECRETO WHERE "
-        "B.EMPRESA = 1 AND B.VINGRUPO = V.VINGRUPO AND B.VINCODIGO = V.VINCODIGO AND "
-        "EXTRACT(MONTH FROM A.DTLAN) <= 2 AND A.VALOR <> 0 AND A.NLANC = (SELECT MIN(X.NLANC) "
-        "FROM DESALD X INNER JOIN DESDIS Y ON Y.FICHA = X.FICHA INNER JOIN CADDECRETO Z ON "
-        "Z.DECRETO = X.DECRETO WHERE Y.EMPRESA = 1 AND EXTRACT(MONTH FROM X.DTLAN) <= 2 AND "
-        "X.VALOR <> 0))",
-        // the type and the classification of one of the entity's bank accounts
-        "UPDATE DESCON SET TIPO_AL = NULL, CLASS_AL = NULL WHERE CONTA = (SELECT MIN(CONTA) "
-        "FROM DESCON WHERE EMPRESA = 1 AND TIPO_AL = '2')",
-        // the type of an extra-budget kind the bimester's payments use
-        "UPDATE EXTRA SET TIPO_TCE = NULL WHERE EXTRA = (SELECT MIN(C.FICHA_EXTRA) FROM "
-        "RATEIO_PAGAMENTO A INNER JOIN DESPES B ON B.PKEMP = A.PKEMP INNER JOIN DESDIS C ON "
-        "C.FICHA = B.FICHA WHERE C.EXTRA = 'S' AND C.EMPRESA = 1 AND EXTRACT(MONTH FROM "
-        "A.DTLAN) <= 2)",
-        // the court code of an imported revenue account (its mapped code)
-        "UPDATE RECTAB SET CODRE_ORIGEM = '' WHERE CODRE = (SELECT MIN(CODRE) FROM RECTAB "
-        "WHERE IMPORTADO = 'S' AND TIPO = 'A' AND VALIDO = 'S' AND CODRE NOT LIKE '9%')",
-        // the demo's deduction without its court code is the fifth kind; one more here
-        "UPDATE RECORC_DEDUCOES SET COD_TCE = NULL WHERE FICHA = (SELECT MAX(FICHA) FROM "
-        "RECORC_DEDUCOES WHERE COD_TCE IS NOT NULL)",
-    });
+            ErrorLog log;
+            GenerationRun run(session, log, silencio, generatorTable());
+            const GenerationResult result =
+                run.gerar({referencia, entidade, folder().path("saida")});
+            if (result.kind == GenerationResult::Kind::Refused) {
+                // What stops the run stops the check's list too.
+                EXPECT_GT(c.conta(Pendencia::Classe::Interrompe), 0);
+                continue;
+            }
+            ASSERT_EQ(result.kind, GenerationResult::Kind::Generated);
+            EXPECT_EQ(entradasDaConferencia(c), entradasDoLog(log));
+            EXPECT_EQ(c.prontoParaEnvio(), result.worst != Severity::Impeditivo);
+            ++comparados;
+        }
+    }
+    EXPECT_GE(comparados, 18);  // the demo leaves entity 3 without its revenue unit
+    setProgramFolder({});
+}
 
+// A cancelled check (Cancel, SIGINT) stops where it is and undoes everything, the posting
+// numbers it made included.
+TEST_F(ConferirCommand, ACancelledCheckStopsAndLeavesEverythingAsItWas) {
+    setProgramFolder(home());
+    DatabaseSession session;
+    session.open(database());
+    const QStringList unchanged = snapshot();
+    // Cancelled as the file after the movements starts: the numbering is done by then.
+    class CancelaNoArquivo : public Silencio {
+      public:
+        explicit CancelaNoArquivo(std::atomic_bool& cancel) : cancel_(cancel) {}
+        void statusRowAdded(int, const StatusRow& row) override {
+            if (depoisDoMovimento_) cancel_ = true;
+            depoisDoMovimento_ = depoisDoMovimento_ || row.arquivo == "MovimentoContabil.xml";
+            ++arquivos;
+        }
+        int arquivos = 0;
+
+      private:
+        std::atomic_bool& cancel_;
+        bool depoisDoMovimento_ = false;
+    };
+    std::atomic_bool cancel{false};
+    CancelaNoArquivo frente(cancel);
+    kumba::conferir(session, "03", "1", generatorTable(), frente, cancel);
+    EXPECT_TRUE(cancel);
+    EXPECT_LT(frente.arquivos, 27);  // it stopped: not every file was made
+    EXPECT_FALSE(session.isDryRun());
+    EXPECT_EQ(snapshot(), unchanged);
+    setProgramFolder({});
+}
+
+// The command: its text groups the problems by where each is fixed, its JSON follows the
+// schema, and a removed code of each kind is listed with the window that fixes it.
+TEST_F(ConferirCommand, ListsEachMissingCodeWithTheWindowThatFixesIt) {
+    execute(kCodigosRemovidos);
     const QStringList unchanged = snapshot();
     const RunResult checked = conferir({"-r", "01", "-e", "1", "--json"});
     EXPECT_EQ(checked.exitCode, 2) << checked.err.toStdString();
@@ -209,25 +307,10 @@ TEST_F(ConferirCommand, ListsEveryMissingCodeOnceChangesNothingAndAgreesWithTheN
     EXPECT_EQ(schemaViolation(folder(), checked.out), QString());
     const QJsonObject report = parseJson(checked);
     EXPECT_EQ(report["status"].toInt(), 2);
-    const QJsonArray problems = report["problemas"].toArray();
-
-    // Each problem once; every kind of missing code, each with the window that fixes it.
-    QSet<QString> seen;
+    EXPECT_FALSE(report["prontoParaEnvio"].toBool());
     QMap<QString, int> byWindow;
-    QSet<QString> found;  // the file problems, as the log would hold them
-    for (const QJsonValue& value : problems) {
-        const QJsonObject p = value.toObject();
-        const QString key = p["arquivo"].toString() + "|" + p["problema"].toString();
-        EXPECT_FALSE(seen.contains(key)) << key.toStdString();
-        seen << key;
-        EXPECT_NE(p["classe"].toString(), "interrompe") << key.toStdString();
-        ++byWindow[p["janela"].toString()];
-        if (!p["arquivo"].isNull())
-            found << QStringList{p["arquivo"].toString(), tipoErro(p["classe"].toString()),
-                                 p["problema"].toString().left(255),
-                                 p["correcao"].toString().left(255)}
-                         .join('|');
-    }
+    for (const QJsonValue& value : report["problemas"].toArray())
+        ++byWindow[value.toObject()["janela"].toString()];
     const struct {
         const char* janela;
         int atLeast;
@@ -235,28 +318,16 @@ TEST_F(ConferirCommand, ListsEveryMissingCodeOnceChangesNothingAndAgreesWithTheN
         {"Parâmetros → Tipo Unid.Orçam.", 1}, {"Parâmetros → Vinculo TCE/TO", 1},
         {"Parâmetros → Tipo Conta Banc.", 2}, {"Parâmetros → Tipo Ficha Extra", 1},
         {"Parâmetros → Receitas Deduç.", 3},  // the revenue code and the two deductions
+        {"Módulo Contas (suíte)", 1},         // the demo's creditors
     };
     for (const auto& kind : kinds)
         EXPECT_GE(byWindow.value(QString::fromUtf8(kind.janela)), kind.atLeast) << kind.janela;
-    EXPECT_EQ(byWindow.value(QString::fromUtf8("Parâmetros → Tipo Conta Banc.")), 2);
-    EXPECT_TRUE(
-        text(asText.out)
-            .contains(QString::fromUtf8(
-                "[Impeditivo] UnidadeOrcamentaria.xml\n  Problema: Identificador da Unidade "
-                "Orçamentária ")))
-        << asText.out.toStdString();
-    EXPECT_TRUE(
-        text(asText.out)
-            .contains(QString::fromUtf8("  Onde corrigir: Parâmetros → Tipo Unid.Orçam.\n")));
-
-    // The next run logs exactly these: each file problem found is in its log, and each
-    // entry the removed codes added to the log was found.
-    ASSERT_EQ(gerar("01").exitCode, 2);
-    const QSet<QString> after = logEntries();
-    for (const QString& entry : found) EXPECT_TRUE(after.contains(entry)) << entry.toStdString();
-    for (const QString& entry : after - before)
-        EXPECT_TRUE(found.contains(entry)) << entry.toStdString();
-    EXPECT_FALSE(found.isEmpty());
+    const QString out = text(asText.out);
+    EXPECT_TRUE(out.contains(QString::fromUtf8(
+        "== Onde corrigir: Parâmetros → Tipo Unid.Orçam. ==\n\n  [Impeditivo] "
+        "UnidadeOrcamentaria.xml\n    Problema: Identificador da Unidade Orçamentária ")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8("NÃO está pronto para envio")));
 }
 
 TEST_F(ConferirCommand, ExitStatusSaysWhetherAnythingStopsBlocksOrOnlyWarns) {
@@ -267,18 +338,22 @@ TEST_F(ConferirCommand, ExitStatusSaysWhetherAnythingStopsBlocksOrOnlyWarns) {
         const char* janela;  // a problem the list must hold, and its class
         const char* classe;
     } cases[] = {
-        {"the demo: a deduction without its court code",
+        {"the demo: creditors with invalid documents",
          {},
-         1,
-         "Parâmetros → Receitas Deduç.",
-         "indicativo"},
-        {"nothing to find", {kDeducaoComCodigo}, 0, nullptr, nullptr},
+         2,
+         "Módulo Contas (suíte)",
+         "impeditivo"},
         {"a fix-up would correct the 18-digit account",
-         {kDeducaoComCodigo,
-          "INSERT INTO CONPLA_TCE (BALCO, TIPO) VALUES ('111110210000000000', 'S')"},
-         1,
+         {"INSERT INTO CONPLA_TCE (BALCO, TIPO) VALUES ('111110210000000000', 'S')",
+          "DELETE FROM CONPLA_TCE WHERE BALCO = '11111021000000000'"},
+         2,
          "Nenhum: a geração corrige antes dos arquivos",
          "indicativo"},
+        {"a fix-up would fail: the account has both forms",
+         {"INSERT INTO CONPLA_TCE (BALCO, TIPO) VALUES ('111110210000000000', 'S')"},
+         2,
+         "Dados da suíte",
+         "interrompe"},
         {"the entity has no revenue organ/unit",
          {"UPDATE TABEMPRESA SET CODLO_TCE = NULL WHERE EMPRESA = 1"},
          2,
@@ -296,19 +371,11 @@ TEST_F(ConferirCommand, ExitStatusSaysWhetherAnythingStopsBlocksOrOnlyWarns) {
         EXPECT_EQ(schemaViolation(folder(), result.out), QString());
         const QJsonObject report = parseJson(result);
         EXPECT_EQ(report["status"].toInt(), c.status);
-        const QJsonArray problems = report["problemas"].toArray();
-        if (c.janela == nullptr) {
-            EXPECT_TRUE(problems.isEmpty()) << result.out.toStdString();
-            const RunResult shown = conferir({"-r", "01", "-e", "1"});
-            EXPECT_TRUE(text(shown.out).contains(
-                QString::fromUtf8("Nenhum problema encontrado: a geração pode ser feita.")));
-        } else {
-            bool listed = false;
-            for (const QJsonValue& p : problems)
-                listed = listed || (p["janela"].toString() == QString::fromUtf8(c.janela) &&
-                                    p["classe"].toString() == QString::fromLatin1(c.classe));
-            EXPECT_TRUE(listed) << result.out.toStdString();
-        }
+        bool listed = false;
+        for (const QJsonValue& p : report["problemas"].toArray())
+            listed = listed || (p["janela"].toString() == QString::fromUtf8(c.janela) &&
+                                p["classe"].toString() == QString::fromLatin1(c.classe));
+        EXPECT_TRUE(listed) << result.out.toStdString();
         // Nothing changed: no fix-up, the diary lock where it was, no file, no log.
         EXPECT_EQ(snapshot(), unchanged);
         EXPECT_FALSE(QFileInfo::exists(home() + "/LOG_TCEAL.XML"));
@@ -339,30 +406,6 @@ TEST_F(ConferirCommand, RefusesAsGerarDoesBeforeReadingAnything) {
     const RunResult noSettings =
         runSicapto({"--home", folder().path(), "conferir", "-r", "01", "-e", "1"});
     EXPECT_EQ(noSettings.exitCode, 3) << noSettings.err.toStdString();
-}
-
-TEST_F(ConferirCommand, EveryStatementItRunsIsARead) {
-    // The bimester, the remittances and the budget: every statement the check asks of the
-    // session is a read of its read-only transaction, never a change of its own.
-    setProgramFolder(home());
-    DatabaseSession session;
-    session.open(database());
-    QList<int> kinds;
-    int reads = 0;
-    session.setStatementObserver([&](const StatementCall& call) {
-        if (call.kind == StatementCall::Kind::Change)
-            kinds << static_cast<int>(call.kind);
-        else
-            ++reads;
-    });
-    for (const char* referencia : {"00", "01", "07", "08"}) {
-        SCOPED_TRACE(referencia);
-        const Conferencia c = kumba::conferir(session, referencia, "1", generatorTable());
-        EXPECT_EQ(c.referencia, referencia);
-        EXPECT_EQ(c.exercicio, "2017");
-    }
-    EXPECT_TRUE(kinds.isEmpty());
-    EXPECT_GT(reads, 20);
 }
 
 TEST_F(ConferirCommand, EveryCheckIsListedNotOnlyTheFirstThatStopsTheRun) {

@@ -73,6 +73,51 @@ TEST_F(DatabaseSessionTest, OpensTheYearDatabaseOfTheSettingsAndReadsAndWrites) 
     EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 1);
 }
 
+// A dry run sees its own changes, keeps a change transaction's commit until its end and
+// undoes its rollback at once, and leaves nothing when it ends (nor when the session closes).
+TEST_F(DatabaseSessionTest, ADryRunSeesWhatItChangesAndKeepsNothing) {
+    makeLocalInstallation();
+    DatabaseSession session;
+    session.open();
+    session.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (1, 'UM')");
+    const auto count = [&] { return session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(); };
+    const auto seenFromOutside = [&] {
+        DatabaseSession other;
+        other.open();
+        return other.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt();
+    };
+
+    for (const bool closeInstead : {false, true}) {
+        SCOPED_TRACE(closeInstead ? "closed" : "ended");
+        session.beginDryRun();
+        ASSERT_TRUE(session.isDryRun());
+        EXPECT_EQ(session.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (2, 'DOIS')"), 1);
+        EXPECT_EQ(count(), 2);
+        {
+            ChangeTransaction kept(session, ChangeTransaction::Rollback::Discard);
+            kept.execute("UPDATE TABEMPRESA SET NOME = 'UNO' WHERE EMPRESA = 1");
+            kept.commit();
+        }
+        {
+            ChangeTransaction dropped(session);
+            dropped.execute("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (3, 'TRES')");
+            EXPECT_EQ(dropped.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 3);
+        }  // not committed: its change goes, the dry run's others stay
+        EXPECT_EQ(count(), 2);
+        EXPECT_EQ(session.scalar("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 1").toText(), "UNO");
+        EXPECT_EQ(seenFromOutside(), 1);  // nothing of it is committed
+        if (closeInstead) {
+            session.close();
+            session.open();
+        } else {
+            session.endDryRun();
+        }
+        EXPECT_FALSE(session.isDryRun());
+        EXPECT_EQ(count(), 1);
+        EXPECT_EQ(session.scalar("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = 1").toText(), "UM");
+    }
+}
+
 TEST_F(DatabaseSessionTest, AnInterruptWithNothingRunningChangesNothing) {
     makeLocalInstallation();
     DatabaseSession session;

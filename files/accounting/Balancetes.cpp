@@ -432,7 +432,7 @@ void balanceteReceita(SicapFile& file) {
     // court code begins with its prefix.
     std::vector<ContaDeducao> lista;
     if (!entidade.isEmpty() && entidade.value("TIPO").toText().trimmed() == "1")
-        lista = carregaListaDeducoes(caminhoListaDeducoes());
+        lista = listaDeducoesDaGeracao(file.shared());
     // The sums come from a one-row CADCLI: none, no deduction record.
     if (!lista.empty() && !dm.query("SELECT FIRST 1 1 FROM CADCLI").isEmpty()) {
         Deducoes d;

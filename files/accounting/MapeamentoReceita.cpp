@@ -264,12 +264,21 @@ std::vector<ContaDeducao> carregaListaDeducoes(const QString& caminho) {
     RecordSet lista;
     const Result lido = loadDataPacket(caminho, lista);
     if (!lido.ok) throw ReceitaError(lido.error);
+    return contasDaListaDeducoes(lista, caminho);
+}
+
+std::vector<ContaDeducao> listaDeducoesDaGeracao(const RunShared& run) {
+    if (run.receitas && run.receitas->listaDeducoes) return *run.receitas->listaDeducoes;
+    return carregaListaDeducoes(caminhoListaDeducoes());
+}
+
+std::vector<ContaDeducao> contasDaListaDeducoes(const RecordSet& lista, const QString& origem) {
     const int codigo = lista.fieldIndex("CODIGO");
     const int descricao = lista.fieldIndex("DESCRICAO");
     const int tipo = lista.fieldIndex("TIPO");
     const int nivel = lista.fieldIndex("NIVEL");
     if (codigo < 0 || descricao < 0 || tipo < 0 || nivel < 0)
-        throw ReceitaError("O arquivo " + caminho +
+        throw ReceitaError("O arquivo " + origem +
                            " não tem os campos CODIGO, DESCRICAO, TIPO e NIVEL.");
     std::vector<ContaDeducao> contas;
     contas.reserve(lista.rows().size());

@@ -16,6 +16,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -162,8 +163,15 @@ struct ContaDeducao {
 // Reads the deduction code list file written by the revenue accounts generator; its
 // accounts ordered by CODIGO. A missing or unreadable file throws ReceitaError.
 std::vector<ContaDeducao> carregaListaDeducoes(const QString& caminho);
+// The accounts of a deduction code list (CODIGO, DESCRICAO, TIPO, NIVEL) ordered by CODIGO;
+// `origem` names the list in the error a list without those fields throws.
+std::vector<ContaDeducao> contasDaListaDeducoes(const RecordSet& lista, const QString& origem);
 // The list's place: the file RECEITAS_9_TO.XML of the "TD" folder.
 QString caminhoListaDeducoes();
+
+// The deduction code list of the run: the one its revenue accounts generator made, else
+// the file (a generator called on its own).
+std::vector<ContaDeducao> listaDeducoesDaGeracao(const RunShared& run);
 
 // The revenue state of one run: the catalogue and the mapped code list. The revenue
 // accounts generator starts it (every run calls it before the other revenue files);
@@ -188,6 +196,10 @@ class MapeamentoReceita {
     // The run's state; when the revenue accounts generator did not run in it, a fresh
     // one whose mapped code list is loaded here.
     static MapeamentoReceita& daGeracao(RunShared& run, DatabaseSession& session);
+
+    // The deduction code list the revenue accounts generator made in this run (a dry run
+    // does not write its file); empty when it made none.
+    std::optional<std::vector<ContaDeducao>> listaDeducoes;
 
   private:
     DatabaseSession* session_ = nullptr;

@@ -210,9 +210,17 @@ namespace {
 // journal; each batch draws the numbers of its new postings from the sequence at once.
 class Numeracao {
   public:
+    // A dry run (`simulada`) draws nothing from the sequence, which no rollback gives back:
+    // it counts on from the sequence's value as it stands.
     Numeracao(ChangeTransaction& changes, const std::function<bool()>& cancelado,
-              std::size_t linhasPorLote)
-        : changes_(changes), cancelado_(cancelado), linhasPorLote_(linhasPorLote) {}
+              std::size_t linhasPorLote, bool simulada)
+        : changes_(changes), cancelado_(cancelado), linhasPorLote_(linhasPorLote) {
+        if (simulada)
+            proximoSimulado_ =
+                changes_.scalar("SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, 0) FROM RDB$DATABASE")
+                    .toInt() +
+                1;
+    }
 
     // False when the cancel came: every few thousand lines (a cancel that comes while
     // this side handles a line finds no statement to interrupt), or while a full batch
@@ -250,12 +258,7 @@ class Numeracao {
             if (primeira == ultimaPostagem_) ++primeira;
             const std::int64_t novas = ultima - primeira + 1;
             // One draw advances the sequence by one per posting, as drawing them one by one.
-            if (novas > 0)
-                primeiroNumero = changes_
-                                     .scalar("SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, " +
-                                             QByteArray::number(novas) + ") FROM RDB$DATABASE")
-                                     .toInt() -
-                                 novas + 1;
+            if (novas > 0) primeiroNumero = sorteia(novas);
             ultimoNumero_ =
                 ultima < primeira ? numeroAnterior : primeiroNumero + (ultima - primeira);
             ultimaPostagem_ = ultima;
@@ -304,8 +307,23 @@ class Numeracao {
         std::int32_t linha;
         std::int32_t postagem;  // its posting's rank; 0: a number cleared
     };
+    // The first of `novas` numbers for new postings.
+    std::int64_t sorteia(std::int64_t novas) {
+        if (proximoSimulado_) {
+            const std::int64_t primeiro = *proximoSimulado_;
+            *proximoSimulado_ += novas;
+            return primeiro;
+        }
+        return changes_
+                   .scalar("SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, " + QByteArray::number(novas) +
+                           ") FROM RDB$DATABASE")
+                   .toInt() -
+               novas + 1;
+    }
+
     ChangeTransaction& changes_;
     const std::function<bool()>& cancelado_;
+    std::optional<std::int64_t> proximoSimulado_;
     const std::size_t linhasPorLote_;
     std::vector<Linha> lote_;
     ChangeTransaction::Prepared bloco_;
@@ -364,7 +382,8 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
             }
         }
     }
-    Numeracao numeracao(changes, cancelado, std::max<std::size_t>(linhasPorLote, 1));
+    Numeracao numeracao(changes, cancelado, std::max<std::size_t>(linhasPorLote, 1),
+                        session.isDryRun());
     {
         const std::optional<ContasDoPlano> plano = ContasDoPlano::le(changes);
         const auto linhas = changes.cursor(sqlNumeraLancamentos(run, plano ? &*plano : nullptr));
@@ -396,7 +415,10 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
     // it (0.1-0.3 s for a bimester of a million-line journal). A read of other pages
     // first makes the engine write those pages to make room, while the read can still be
     // cancelled; the commit then has almost nothing left to write (1 ms).
-    if (const auto escoa = sqlEscoa(session, run, numeracao.linhas())) changes.scalar(*escoa);
+    // A dry run commits nothing: it has no pages to write ahead.
+    if (const auto escoa =
+            session.isDryRun() ? std::nullopt : sqlEscoa(session, run, numeracao.linhas()))
+        changes.scalar(*escoa);
     changes.commit();
     return true;
 }

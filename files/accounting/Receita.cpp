@@ -212,7 +212,7 @@ void receitaRealizada(SicapFile& file) {
     std::vector<Deduzido> deduzidos;
     QByteArray cgcDeducao;
     if (municipio) {
-        listaDeducoes = carregaListaDeducoes(caminhoListaDeducoes());
+        listaDeducoes = listaDeducoesDaGeracao(file.shared());
         cgcDeducao = dm.scalar("SELECT CGC FROM TABEMPRESA WHERE EMPRESA = " + entidade).toText();
         // Summed by code and month here, as they come (the database would sort them).
         std::map<std::pair<QByteArray, int>, std::int64_t> porCodigoEMes;

@@ -196,7 +196,7 @@ void loaReceita(SicapFile& file) {
         dm.query("SELECT CGC AS CODUNDGESTORA, TIPO FROM TABEMPRESA WHERE EMPRESA =  " + entidade);
     if (!entidadeRow.isEmpty() && entidadeRow.value("TIPO").toText().trimmed() == "1") {
         const QByteArray cgc = entidadeRow.value("CODUNDGESTORA").toText();
-        const std::vector<ContaDeducao> lista = carregaListaDeducoes(caminhoListaDeducoes());
+        const std::vector<ContaDeducao> lista = listaDeducoesDaGeracao(file.shared());
         // The forecast deductions of the entity's sheets, by their court code (digits).
         std::vector<std::pair<QByteArray, std::int64_t>> deducoes;
         auto cursor = dm.cursor(

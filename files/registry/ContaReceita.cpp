@@ -129,6 +129,10 @@ void contasReceita(SicapFile& file) {
     // The deduction code list is replaced only now that the file is complete (atomically:
     // a reader never finds half a list); a cancelled run leaves the earlier one.
     if (file.cancelled()) return;
+    mapeamento.listaDeducoes = contasDaListaDeducoes(contas9, caminhoListaDeducoes());
+    // A dry run writes nothing outside the database it rolls back: the later revenue
+    // files read the list the run keeps.
+    if (file.DM().isDryRun()) return;
     const Result gravado = saveDataPacket(contas9, caminhoListaDeducoes());
     if (!gravado.ok) throw ReceitaError(gravado.error);
 }

@@ -441,10 +441,9 @@ TEST_F(GeradorTest, ConferirListsTheProblemsOfTheChosenReferenceAndWritesNothing
     EXPECT_EQ(caixas.textos[0], feita.texto());
     // The demo's deduction without its court code.
     EXPECT_TRUE(caixas.textos[0].contains(
-        QString::fromUtf8("[Indicativo] Deduções da receita\n  Problema: Dedução 9510.04")))
+        QString::fromUtf8("== Onde corrigir: Parâmetros → Receitas Deduç. ==\n\n  [Indicativo] "
+                          "Deduções da receita\n    Problema: Dedução 9510.04")))
         << caixas.textos[0].toStdString();
-    EXPECT_TRUE(caixas.textos[0].contains(
-        QString::fromUtf8("  Onde corrigir: Parâmetros → Receitas Deduç.\n")));
 
     // Nothing was generated, logged or saved; the window is idle again.
     EXPECT_TRUE(entradasHabilitadas());
