@@ -9,9 +9,13 @@
 // version, database and hashes masked; each hash is checked against its file instead).
 //
 // After a change that is meant to change a file: KUMBA_UPDATE_GOLDEN=1 rewrites the
-// golden files; `git diff tests/data/golden` then shows exactly what changed.
+// golden files and lists every file it rewrote, added or removed; `git diff tests/data/golden`
+// then shows exactly what changed. Any other value compares as always, and with CI set the
+// rewrite is refused (a CI run never blesses what it produced).
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -70,7 +74,25 @@ QByteArray maskedManifest(const QString& path, const QString& folder) {
     return QJsonDocument(manifest).toJson(QJsonDocument::Indented);
 }
 
-bool updating() { return qEnvironmentVariableIsSet("KUMBA_UPDATE_GOLDEN"); }
+bool updating() {
+    if (qgetenv("KUMBA_UPDATE_GOLDEN") != "1") return false;
+    if (qEnvironmentVariableIsSet("CI")) {
+        ADD_FAILURE() << "KUMBA_UPDATE_GOLDEN=1 com CI definido: os arquivos de referência não "
+                         "são reescritos numa integração contínua.";
+        return false;
+    }
+    return true;
+}
+
+// Rewrites a golden file and says so when its bytes change.
+void rewrite(const QString& path, const QByteArray& actual) {
+    const bool existed = QFileInfo::exists(path);
+    if (existed && readFile(path) == actual) return;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(actual), actual.size()) << path.toStdString();
+    std::printf("%s %s\n", existed ? "reescrito:" : "novo:", qPrintable(path));
+}
 
 // The first line where two texts differ, for a readable failure.
 std::string firstDifference(const QByteArray& expected, const QByteArray& actual) {
@@ -91,9 +113,7 @@ void compareWithGolden(const QString& goldenFolder, const QString& name, const Q
     const QString path = goldenFolder + "/" + name;
     if (updating()) {
         QDir().mkpath(goldenFolder);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(actual);
+        rewrite(path, actual);
         return;
     }
     ASSERT_TRUE(QFileInfo::exists(path)) << "sem arquivo de referência: " << path.toStdString();
@@ -160,11 +180,16 @@ TEST_P(GoldenFiles, EveryWrittenFileAndTheTerminalOutputMatchTheirGoldenFiles) {
     // The manifest lies beside the folder, never inside it.
     compareWithGolden(golden, "manifesto.json", maskedManifest(folder + ".manifesto.json", folder));
 
-    // No golden file without its file: a file the run stopped writing shows up here.
+    // No golden file without its file: a file the run stopped writing shows up here (and
+    // goes when the golden files are rewritten).
+    QStringList expected = QDir(golden).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : kAboutTheRun) expected.removeAll(name);
     if (!updating()) {
-        QStringList expected = QDir(golden).entryList(QDir::Files, QDir::Name);
-        for (const QString& name : kAboutTheRun) expected.removeAll(name);
         EXPECT_EQ(expected, written);
+    } else {
+        for (const QString& name : expected)
+            if (!written.contains(name) && QFile::remove(golden + "/" + name))
+                std::printf("removido: %s\n", qPrintable(golden + "/" + name));
     }
 }
 
