@@ -118,7 +118,7 @@ Outcome runConferir(const QStringList& args) {
     // The files' progress on the terminal, as a run shows it.
     QString dropped;
     QTextStream droppedStream(&dropped);
-    TerminalFrontEnd progress(droppedStream, err());
+    TerminalFrontEnd progress(droppedStream, err(), !options->json);
     progress.setInputsEnabled(false);
     Conferencia conferencia;
     try {

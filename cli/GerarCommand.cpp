@@ -429,7 +429,8 @@ Outcome runSeveralEntities(const GerarOptions& options) {
             QTextStream& o = options.json ? droppedStream : parallel ? keptOut : out();
             QTextStream& e = parallel ? keptErr : err();
             if (!parallel && !options.json) o << header(r) << Qt::flush;
-            TerminalFrontEnd frontEnd(o, e);
+            // One after another on the console, each run draws its progress line.
+            TerminalFrontEnd frontEnd(o, e, !parallel && !options.json);
             if (watcher.received()) {
                 e << "Geração cancelada." << Qt::endl;
                 r.outcome = RunOutcome::Cancelled;

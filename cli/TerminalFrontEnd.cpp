@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "app/Settings.h"
@@ -28,14 +30,21 @@ TerminalFrontEnd::TerminalFrontEnd()
     lastDraw_.start();
 }
 
-TerminalFrontEnd::TerminalFrontEnd(QTextStream& out, QTextStream& err)
-    : out_(out), err_(err), progressLine_(false) {
+TerminalFrontEnd::TerminalFrontEnd(QTextStream& out, QTextStream& err, bool progress)
+    : out_(out), err_(err), progressLine_(progress && isatty(STDERR_FILENO) != 0) {
     lastDraw_.start();
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() { clearProgress(); }
 
 void TerminalFrontEnd::clearProgress() {
+    stopTicker();
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    clearLocked();
+}
+
+void TerminalFrontEnd::clearLocked() {
     if (!drawn_) return;
     err_ << "\r\033[K" << Qt::flush;
     drawn_ = false;
@@ -45,30 +54,73 @@ void TerminalFrontEnd::drawProgress(bool force) {
     if (!progressLine_ || !running_) return;
     if (!force && lastDraw_.elapsed() < 100) return;
     lastDraw_.restart();
-    QString line = QString("[%1/%2]").arg(overall_).arg(overallTotal_);
-    if (!rows_.empty())
-        line += " " + rows_.back().arquivo + ": " + QString::number(filePosition_) + " linhas";
+    const qint64 seconds = since_.isValid() ? since_.elapsed() / 1000 : 0;
+    QString line = QString("[%1/%2] %3% %4:%5")
+                       .arg(overall_)
+                       .arg(overallTotal_)
+                       .arg(overallTotal_ > 0 ? overall_ * 100 / overallTotal_ : 0)
+                       .arg(seconds / 60, 2, 10, QLatin1Char('0'))
+                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (!phase_.isEmpty())
+        line += " " + phase_;
+    else if (!rows_.empty())
+        line += " " + rows_.back().arquivo + ": " +
+                QLocale(QLocale::Portuguese, QLocale::Brazil).toString(filePosition_) + " linhas";
     err_ << "\r\033[K" << line << Qt::flush;
     drawn_ = true;
 }
 
+void TerminalFrontEnd::startTicker() {
+    if (!progressLine_ || ticker_.joinable()) return;
+    stopTicker_ = false;
+    ticker_ = std::thread([this] {
+        std::unique_lock lock(mutex_);
+        while (
+            !tick_.wait_for(lock, std::chrono::milliseconds(500), [this] { return stopTicker_; }))
+            drawProgress(true);
+    });
+}
+
+void TerminalFrontEnd::stopTicker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopTicker_ = true;
+    }
+    tick_.notify_all();
+    if (ticker_.joinable()) ticker_.join();
+}
+
 void TerminalFrontEnd::showMessage(const RunMessage& message) {
-    clearProgress();
+    std::lock_guard lock(mutex_);
+    clearLocked();
     messages_.push_back(message);
     QTextStream& stream = message.stopsRun ? err_ : out_;
     stream << "[" << message.title << "] " << forTerminal(message.text) << "\n" << Qt::flush;
 }
 
 void TerminalFrontEnd::previewReport(const ReportDocument& report) {
-    clearProgress();
+    std::lock_guard lock(mutex_);
+    clearLocked();
     out_ << "\n" << report.toPlainText() << "\n" << Qt::flush;
 }
 
 void TerminalFrontEnd::setInputsEnabled(bool enabled) {
-    running_ = !enabled;
-    if (!enabled || rows_.empty()) return;
+    if (!enabled) {
+        {
+            std::lock_guard lock(mutex_);
+            running_ = true;
+            since_.start();
+            phase_.clear();
+        }
+        startTicker();
+        return;
+    }
+    stopTicker();
+    std::lock_guard lock(mutex_);
+    running_ = false;
+    if (rows_.empty()) return;
     // The end of the run: the status list as it stands.
-    clearProgress();
+    clearLocked();
     std::vector<QStringList> rows;
     for (const StatusRow& r : rows_)
         rows.push_back({r.arquivo, r.status, r.tipo, r.registros, r.data, r.tamanho});
@@ -76,9 +128,14 @@ void TerminalFrontEnd::setInputsEnabled(bool enabled) {
                rows);
 }
 
-void TerminalFrontEnd::statusCleared() { rows_.clear(); }
+void TerminalFrontEnd::statusCleared() {
+    std::lock_guard lock(mutex_);
+    rows_.clear();
+}
 
 void TerminalFrontEnd::statusRowAdded(int row, const StatusRow& status) {
+    std::lock_guard lock(mutex_);
+    phase_.clear();
     if (row >= static_cast<int>(rows_.size())) rows_.resize(static_cast<std::size_t>(row) + 1);
     rows_[static_cast<std::size_t>(row)] = status;
     filePosition_ = 0;
@@ -86,11 +143,13 @@ void TerminalFrontEnd::statusRowAdded(int row, const StatusRow& status) {
 }
 
 void TerminalFrontEnd::statusRowChanged(int row, const StatusRow& status) {
+    std::lock_guard lock(mutex_);
     if (row >= 0 && row < static_cast<int>(rows_.size()))
         rows_[static_cast<std::size_t>(row)] = status;
 }
 
 void TerminalFrontEnd::overallProgress(int position, int total) {
+    std::lock_guard lock(mutex_);
     overall_ = position;
     overallTotal_ = total;
     // The last file closed is always shown: the count ends at its total.
@@ -101,9 +160,25 @@ void TerminalFrontEnd::fileProgress(int row, qint64 position, qint64 total, bool
     Q_UNUSED(row)
     Q_UNUSED(total)
     Q_UNUSED(visible)
+    std::lock_guard lock(mutex_);
     filePosition_ = position;
     drawProgress(false);
 }
+
+void TerminalFrontEnd::phase(const QString& text) {
+    std::lock_guard lock(mutex_);
+    phase_ = text;
+    drawProgress(true);
+}
+
+void TerminalFrontEnd::showWait(const QString& caption, const QString& text) {
+    Q_UNUSED(caption)
+    // The wait window's text ("Aguarde\rPreparando Movimento..."): its last line says what.
+    const QStringList lines = QString(text).replace(CR, "\n").split('\n', Qt::SkipEmptyParts);
+    phase(lines.isEmpty() ? QString() : lines.last());
+}
+
+void TerminalFrontEnd::hideWait() { phase({}); }
 
 void printTable(const QStringList& heads, const std::vector<QStringList>& rows) {
     printTable(out(), heads, rows);

@@ -49,6 +49,9 @@ class Progresso : public RunFrontEnd {
         destino_.fileProgress(row, position, total, visible);
     }
     void keepAlive() override { destino_.keepAlive(); }
+    void phase(const QString& text) override { destino_.phase(text); }
+    void showWait(const QString&, const QString& text) override { phase(text); }
+    void hideWait() override { phase({}); }
 
   private:
     RunFrontEnd& destino_;
@@ -96,12 +99,13 @@ class Coleta {
 
 // Every gate of the reference, each with everything it finds; the repairs made as the run
 // makes them (they are undone with the rest).
-void verificacoes(DatabaseSession& dm, RunContext& run, Coleta& coleta,
+void verificacoes(DatabaseSession& dm, RunContext& run, Coleta& coleta, RunFrontEnd& progresso,
                   const std::atomic_bool& cancel) {
     GateContext g{dm, run, true};
     for (const Gate& gate : gateTable()) {
         if (cancel) return;
         if (!gate.runsFor(run.Bim)) continue;
+        progresso.phase(gate.fase());
         const Classe classe =
             gate.kind == Gate::Kind::Check ? Classe::Interrompe : Classe::Indicativo;
         const GateResult found = gate.find(g);
@@ -112,6 +116,7 @@ void verificacoes(DatabaseSession& dm, RunContext& run, Coleta& coleta,
     if (const std::optional<GateFinding> f = accountRepairFinding(dm))
         coleta.parametro(QStringLiteral("Correção automática"), Classe::Indicativo, f->problema,
                          f->correcao, janela::kCorrecaoAutomatica);
+    progresso.phase(QStringLiteral("Correção automática dos códigos de conta"));
     try {
         ACERTA_ERRO(dm, run.Entidade);
     } catch (const fb::Error& e) {
@@ -318,7 +323,7 @@ Conferencia conferir(DatabaseSession& session, const QString& referencia, const 
 
     session.beginDryRun();
     const auto desfaz = onScopeExit([&session] { session.endDryRun(); });
-    verificacoes(session, run, coleta, cancel);
+    verificacoes(session, run, coleta, progresso, cancel);
     ErrorLog log;
     if (!cancel) arquivos(session, run, generators, pasta.path(), progresso, cancel, log, coleta);
     if (const RecordSet* entradas = log.recordsIfAny())

@@ -71,6 +71,8 @@ class FileFrame {
     void changeShared(const QByteArray& key, const std::function<void()>& change);
     void showWait(const QString& text);
     void hideWait();
+    // What a long step is doing (RunFrontEnd::phase).
+    void fase(const QString& text) { frontEnd_.phase(text); }
 
     // --- What the run made --------------------------------------------------------------------
     const std::vector<StatusRow>& statusList() const { return status_; }

@@ -508,20 +508,49 @@ bool Gate::runsFor(const QString& bim) const {
     return ok && bim.size() == 2 && n >= 0 && n <= 8 && (references & (1u << n)) != 0;
 }
 
+QString Gate::fase() const {
+    return QStringLiteral("Verificação ") + QString::number(number) + ": " + descricao;
+}
+
 const std::vector<Gate>& gateTable() {
     using K = Gate::Kind;
     static const std::vector<Gate> table{
-        {1, kTodas, K::Check, kPlanoDeContas, plano, {}},
-        {2, kTodas, K::Repair, janela::kCorrecaoAutomatica, niveis, corrigeNiveis},
-        {3, kTodas, K::Check, janela::kOrgUnidReceitas, orgaoUnidade, {}},
-        {4, kTodas, K::Check, kTabdef, arquivoAuxiliar, {}},
-        {5, kMenos00, K::Warning, kRateio, pagamentos, {}},
-        {6, kMenos00, K::Warning, kDiarioRotina, diario, {}},
-        {7, kTodas, K::Check, janela::kVinculoTce, vinculos, {}},
-        {8, kMenos00, K::Check, kDiarioBalancete, balancete, {}},
-        {9, kRef07, K::Check, kDiarioFinalizacao, finalizado, {}},
-        {10, kRef08, K::Check, kDiarioFinalizacao, finalizadoPorEntidade, {}},
-        {11, kTodas, K::Check, kReceitasDesdobro, desdobramentos, {}},
+        {1, kTodas, K::Check, "a revisão do plano de contas", kPlanoDeContas, plano, {}},
+        {2, kTodas, K::Repair, "os códigos de nível do plano de contas",
+         janela::kCorrecaoAutomatica, niveis, corrigeNiveis},
+        {3,
+         kTodas,
+         K::Check,
+         "o órgão e a unidade das receitas",
+         janela::kOrgUnidReceitas,
+         orgaoUnidade,
+         {}},
+        {4, kTodas, K::Check, "o arquivo auxiliar das receitas", kTabdef, arquivoAuxiliar, {}},
+        {5, kMenos00, K::Warning, "os pagamentos sem rateio", kRateio, pagamentos, {}},
+        {6, kMenos00, K::Warning, "as receitas e despesas no diário", kDiarioRotina, diario, {}},
+        {7,
+         kTodas,
+         K::Check,
+         "os vínculos dos empenhos e das fichas",
+         janela::kVinculoTce,
+         vinculos,
+         {}},
+        {8, kMenos00, K::Check, "o balancete do período", kDiarioBalancete, balancete, {}},
+        {9, kRef07, K::Check, "a finalização do exercício", kDiarioFinalizacao, finalizado, {}},
+        {10,
+         kRef08,
+         K::Check,
+         "a finalização de cada entidade",
+         kDiarioFinalizacao,
+         finalizadoPorEntidade,
+         {}},
+        {11,
+         kTodas,
+         K::Check,
+         "os desdobramentos das receitas",
+         kReceitasDesdobro,
+         desdobramentos,
+         {}},
     };
     return table;
 }

@@ -58,6 +58,8 @@ struct Gate {
     int number;  // 1 to 11, as the messages and conferir count them
     References references;
     Kind kind;
+    // What it looks at, for the progress of a run ("o diário do período").
+    QString descricao;
     // Where the user fixes what the gate finds: a button of the main window, a suite module.
     QString window;
     std::function<GateResult(GateContext&)> find;
@@ -65,6 +67,8 @@ struct Gate {
     std::function<void(DatabaseSession&)> repair;
 
     bool runsFor(const QString& bim) const;
+    // "Verificação 6: o diário do período", the run's progress while it checks.
+    QString fase() const;
 };
 
 const std::vector<Gate>& gateTable();

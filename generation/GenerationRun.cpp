@@ -123,7 +123,9 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
     try {
         // The repairs touch every entity's rows: the runs of one command make them once
         // (the first run's), while the others wait; those would find nothing to change.
+        frontEnd_.phase(QStringLiteral("Correção automática dos códigos de conta"));
         frame_->changeShared("ACERTA_ERRO", [this] { ACERTA_ERRO(session_, context_.Entidade); });
+        frontEnd_.phase({});
         context_.Pasta = pastaDaReferencia(context_.Bim, context_.Ano);
         // A folder typed without its final separator is still the folder the user chose.
         if (!context_.Caminho.endsWith('/') && !context_.Caminho.endsWith('\\'))
@@ -162,6 +164,7 @@ bool GenerationRun::runGates() {
         // A cancel from the terminal (SIGINT) between two checks ends the run here.
         if (CANCELA_GERACAO) return false;
         if (!gate.runsFor(context_.Bim)) continue;
+        frontEnd_.phase(gate.fase());
         if (gate.kind == Gate::Kind::Repair) {
             // Found and corrected while the other runs of the command keep off shared rows.
             std::unique_lock<std::mutex> shared;

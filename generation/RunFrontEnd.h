@@ -77,6 +77,11 @@ class RunFrontEnd {
         Q_UNUSED(visible)
     }
 
+    // What the run is doing while no file's rows are being written (a check before the
+    // files, a fix-up, a long step inside a file: "Numerando os lançamentos: 120.000
+    // linhas"). An empty text: the step ended.
+    virtual void phase(const QString& text) { Q_UNUSED(text) }
+
     // The wait window around slow steps.
     virtual void showWait(const QString& caption, const QString& text) {
         Q_UNUSED(caption)

@@ -61,6 +61,8 @@ bool SicapFile::advance() { return frame_.advance(); }
 
 bool SicapFile::cancelled() const { return frame_.cancelled(); }
 
+void SicapFile::fase(const QString& text) { frame_.fase(text); }
+
 void SicapFile::showWait(const QString& text) {
     frame_.showWait(text);
     waitShown_ = true;

@@ -67,6 +67,10 @@ class SicapFile {
     bool advance();
     bool cancelled() const;
 
+    // What a long step inside the file is doing, for the progress the front end shows
+    // ("Numerando os lançamentos: 120.000 linhas").
+    void fase(const QString& text);
+
     // The wait window around a slow step; closed by the frame at the latest.
     void showWait(const QString& text);
     void hideWait();

@@ -1,6 +1,7 @@
 #include "files/accounting/MovimentoContabil.h"
 
 #include <QDate>
+#include <QLocale>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -213,8 +214,12 @@ class Numeracao {
     // A dry run (`simulada`) draws nothing from the sequence, which no rollback gives back:
     // it counts on from the sequence's value as it stands.
     Numeracao(ChangeTransaction& changes, const std::function<bool()>& cancelado,
-              std::size_t linhasPorLote, bool simulada)
-        : changes_(changes), cancelado_(cancelado), linhasPorLote_(linhasPorLote) {
+              const std::function<void(std::size_t)>& progresso, std::size_t linhasPorLote,
+              bool simulada)
+        : changes_(changes),
+          cancelado_(cancelado),
+          progresso_(progresso),
+          linhasPorLote_(linhasPorLote) {
         if (simulada)
             proximoSimulado_ =
                 changes_.scalar("SELECT GEN_ID(GEN_CONPLA_SAGRES_ID, 0) FROM RDB$DATABASE")
@@ -226,7 +231,10 @@ class Numeracao {
     // this side handles a line finds no statement to interrupt), or while a full batch
     // was written.
     bool add(std::int64_t linha, QByteArrayView registro, std::int64_t postagem) {
-        if ((++lidas_ & 4095) == 0 && cancelado_ && cancelado_()) return false;
+        if ((++lidas_ & 4095) == 0) {
+            if (progresso_) progresso_(lidas_);
+            if (cancelado_ && cancelado_()) return false;
+        }
         // The batch's room is reserved once: it never grows by copying itself.
         if (lote_.capacity() < linhasPorLote_) lote_.reserve(linhasPorLote_);
         Linha l{0, static_cast<std::int32_t>(linha), static_cast<std::int32_t>(postagem)};
@@ -323,6 +331,7 @@ class Numeracao {
 
     ChangeTransaction& changes_;
     const std::function<bool()>& cancelado_;
+    const std::function<void(std::size_t)>& progresso_;
     std::optional<std::int64_t> proximoSimulado_;
     const std::size_t linhasPorLote_;
     std::vector<Linha> lote_;
@@ -364,7 +373,8 @@ std::optional<QByteArray> sqlEscoa(DatabaseSession& session, const RunContext& r
 }  // namespace
 
 bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
-                        const std::function<bool()>& cancelado, std::size_t linhasPorLote) {
+                        const std::function<bool()>& cancelado, std::size_t linhasPorLote,
+                        const std::function<void(std::size_t linhas)>& progresso) {
     ChangeTransaction changes(session, ChangeTransaction::Rollback::Discard);
     // The entity's journal lock is lifted while the numbers are written and restored in
     // the same transaction, so no one ever sees the journal unlocked.
@@ -382,7 +392,7 @@ bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
             }
         }
     }
-    Numeracao numeracao(changes, cancelado, std::max<std::size_t>(linhasPorLote, 1),
+    Numeracao numeracao(changes, cancelado, progresso, std::max<std::size_t>(linhasPorLote, 1),
                         session.isDryRun());
     {
         const std::optional<ContasDoPlano> plano = ContasDoPlano::le(changes);
@@ -433,7 +443,13 @@ void movimentoContabil(SicapFile& file) {
     file.changeShared("numeracao " + run.Bim.toLatin1() + " " + run.dtini.toLatin1(), [&] {
         // A cancel rolls the numbering back whole; the run then stops as after any cancel
         // (and a later run of the same command numbers the period).
-        if (!numerarLancamentos(file.DM(), run, [&] { return file.cancelled(); }))
+        const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+        const auto progresso = [&](std::size_t linhas) {
+            file.fase(QStringLiteral("Numerando os lançamentos: ") +
+                      brasil.toString(static_cast<qlonglong>(linhas)) + QStringLiteral(" linhas"));
+        };
+        if (!numerarLancamentos(
+                file.DM(), run, [&] { return file.cancelled(); }, 1 << 18, progresso))
             throw RunCancelled();
     });
     file.hideWait();

@@ -26,9 +26,11 @@ const FileGenerator& MovimentoContabil();
 // cancel (`cancelado` true between two writes, or the session interrupted) rolls it back
 // too: false, or the interrupted query's error.
 // The lines are written `linhasPorLote` at a time (the memory it takes is bounded by it).
+// `progresso`, when given, hears the count of lines walked every few thousand lines.
 bool numerarLancamentos(DatabaseSession& session, const RunContext& run,
                         const std::function<bool()>& cancelado = {},
-                        std::size_t linhasPorLote = 1 << 18);
+                        std::size_t linhasPorLote = 1 << 18,
+                        const std::function<void(std::size_t linhas)>& progresso = {});
 
 // The statement of the movements file, for the tests and the benchmarks.
 QByteArray sqlMovimentoContabil(const RunContext& run);
