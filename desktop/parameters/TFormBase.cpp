@@ -46,10 +46,11 @@ QColor corDaJanela() { return QApplication::palette().color(QPalette::Base); }
 QColor corDoBotao() { return QApplication::palette().color(QPalette::Button); }
 
 // The inner widgets of a compound control (a combo's line edit and its list, which sits in
-// a popup, a date's calendar) follow their control, however deep they sit.
+// a popup, a date's calendar and its button) follow their control, however deep they sit.
 bool dentroDeControleComposto(const QWidget* w, const QWidget* janela) {
     for (const QWidget* p = w->parentWidget(); p != nullptr && p != janela; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QLineEdit*>(p))
             return true;
     return false;
 }

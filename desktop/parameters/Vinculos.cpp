@@ -15,6 +15,7 @@
 #include "app/DatabaseSession.h"
 #include "app/TabelaEditavel.h"
 #include "desktop/Caixas.h"
+#include "desktop/parameters/CampoData.h"
 #include "desktop/parameters/Localizadores.h"
 #include "sicap/Windows1252.h"
 
@@ -93,7 +94,14 @@ void TJanelaCadastro::liga(QWidget* e, const QString& campo) {
     setCampo(e, campo);
     entradas_.push_back(e);
     e->installEventFilter(this);
-    if (auto* edit = qobject_cast<QLineEdit*>(e)) {
+    if (auto* data = qobject_cast<CampoData*>(e)) {
+        connect(data, &CampoData::dataAlterada, this, [this, campo](const QDate& d) {
+            // While the text is not a whole date the record has none; Confirmar says so.
+            if (!mostrando_)
+                tabela_->defineValor(registro(), campo,
+                                     d.isValid() ? FieldValue::date(d) : FieldValue());
+        });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(e)) {
         connect(edit, &QLineEdit::textEdited, this, [this, campo](const QString& t) {
             if (!mostrando_) tabela_->defineTexto(registro(), campo, t);
         });
@@ -108,6 +116,10 @@ void TJanelaCadastro::mostraRegistro() {
     mostrando_ = true;
     const int r = registro();
     for (QWidget* e : entradas_) {
+        if (auto* data = qobject_cast<CampoData*>(e)) {
+            data->setDate(r < 0 ? QDate() : tabela_->valor(r, campoDe(e)).toDate());
+            continue;
+        }
         const QString valor = r < 0 ? QString() : tabela_->texto(r, campoDe(e));
         if (auto* edit = qobject_cast<QLineEdit*>(e)) {
             const int tamanho = tabela_->tamanhoDoCampo(tabela_->campo(campoDe(e)));

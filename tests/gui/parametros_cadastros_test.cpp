@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -30,6 +29,7 @@
 #include "desktop/Programa.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/parameters/Cadastros.h"
+#include "desktop/parameters/CampoData.h"
 #include "desktop/parameters/Localizadores.h"
 #include "desktop/parameters/Publicacao.h"
 #include "generation/ErrorLog.h"
@@ -194,7 +194,8 @@ TEST_F(CadastrosTest, PublicationInsertedChecksItsFieldsInOrderThenChangedAndDel
     EXPECT_TRUE(janela.BtnTexto->isEnabled());
     EXPECT_FALSE(janela.DBGrid1->isEnabled());
     EXPECT_EQ(janela.cbTipo->currentIndex(), -1);
-    EXPECT_EQ(janela.dtData->date(), TFrmPublicacao::semData());
+    EXPECT_TRUE(janela.dtData->vazio());
+    EXPECT_FALSE(janela.dtData->date().isValid());
     EXPECT_EQ(janela.focusWidget(), janela.cbTipo);
     // Enter and Down go to the next field of the line, Up to the previous one.
     const std::tuple<QWidget*, int, QWidget*> movimentos[] = {
@@ -339,6 +340,102 @@ TEST_F(CadastrosTest, AlterarAndExcluirOnNoPublicationSayThereIsNone) {
     }
     session.execute("INSERT INTO TCEAL_PUBL SELECT * FROM TCEAL_PUBL_COPIA");
     session.execute("DROP TABLE TCEAL_PUBL_COPIA");
+}
+
+// The publication date typed with the keyboard, as a user does: into the empty date of a
+// new declaration, with or without its separators, over the date of a saved one, and a
+// date that does not exist; the date leaves its field with Tab and reaches the database.
+TEST_F(CadastrosTest, PublicationDateTypedWithTheKeyboardIsSaved) {
+    TFrmPublicacao janela(session);
+    janela.show();
+    // Types into whatever has the focus, then leaves it with Tab.
+    auto digitaNoFoco = [&janela](const QString& teclas) {
+        for (const QChar c : teclas) tecla(janela.focusWidget(), Qt::Key_unknown, QString(c));
+    };
+    auto tab = [&janela] { tecla(janela.focusWidget(), Qt::Key_Tab); };
+    auto dataGravada = [this] {
+        return valor(
+            "SELECT DATA FROM TCEAL_PUBL WHERE TIPO = 'RGF' AND BIMESTRE = '4' AND "
+            "EXERCICIO = '2026'");
+    };
+
+    janela.BtnIncluir->click();
+    janela.cbTipo->setCurrentIndex(0);
+    emit janela.cbTipo->activated(0);
+    digita(janela.edtBimestre, "4");
+    digita(janela.edtExercicio, "2026");
+    janela.edtExercicio->setFocus();
+    tab();
+    ASSERT_EQ(janela.focusWidget(), janela.dtData);
+    digitaNoFoco("15/06/2026");
+    EXPECT_EQ(janela.dtData->text(), "15/06/2026");
+    tab();
+    EXPECT_EQ(janela.focusWidget(), janela.edtLocal);
+    EXPECT_EQ(janela.dtData->text(), "15/06/2026");
+    digitaNoFoco(QString::fromUtf8("Diário Oficial do Município"));
+    janela.BtnOk->click();
+    EXPECT_TRUE(caixas.mensagens.empty()) << mensagens().join("\n").toStdString();
+    EXPECT_FALSE(janela.emEdicao());
+    EXPECT_EQ(dataGravada(), "15/06/2026");
+
+    // Over a saved date, from the keyboard: the digits alone, then a day that does not exist.
+    const struct {
+        const char* teclas;
+        const char* mostrada;
+        const char* gravada;  // empty: refused with a message
+    } casos[] = {
+        {"01072026", "01/07/2026", "01/07/2026"},
+        {"31/02/2026", "31/02/2026", ""},
+        {"2", "2_/__/____", ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.teclas);
+        caixas.mensagens.clear();
+        const QString antes = dataGravada();
+        const int linha = janela.tabela().localiza(
+            {{"TIPO", texto("RGF")}, {"BIMESTRE", texto("4")}, {"EXERCICIO", texto("2026")}});
+        ASSERT_GE(linha, 0);
+        janela.DBGrid1->selectRow(linha);
+        janela.BtnAlterar->click();
+        janela.edtExercicio->setFocus();
+        tab();
+        ASSERT_EQ(janela.focusWidget(), janela.dtData);
+        digitaNoFoco(QString::fromLatin1(caso.teclas));
+        tab();
+        EXPECT_EQ(janela.dtData->displayText(), QString::fromLatin1(caso.mostrada));
+        janela.BtnOk->click();
+        if (*caso.gravada) {
+            EXPECT_TRUE(caixas.mensagens.empty()) << mensagens().join("\n").toStdString();
+            EXPECT_EQ(dataGravada(), QString::fromLatin1(caso.gravada));
+            continue;
+        }
+        ASSERT_EQ(caixas.mensagens.size(), 1u);
+        EXPECT_EQ(caixas.mensagens[0].title, QString::fromUtf8("Atenção"));
+        EXPECT_TRUE(caixas.mensagens[0].text.contains("dd/mm/aaaa"))
+            << mensagens().join("\n").toStdString();
+        EXPECT_EQ(janela.focusWidget(), janela.dtData);
+        EXPECT_TRUE(janela.emEdicao());
+        EXPECT_EQ(dataGravada(), antes);
+        janela.BtnCancel->click();
+    }
+
+    // The calendar opens at the field's date, or at today for a new declaration.
+    janela.BtnAlterar->click();
+    janela.dtData->abreCalendario();
+    EXPECT_TRUE(janela.dtData->calendarWidget()->isVisible());
+    EXPECT_EQ(janela.dtData->calendarWidget()->selectedDate(), QDate(2026, 7, 1));
+    emit janela.dtData->calendarWidget()->clicked(QDate(2026, 7, 3));
+    EXPECT_FALSE(janela.dtData->calendarWidget()->isVisible());
+    EXPECT_EQ(janela.dtData->text(), "03/07/2026");
+    janela.BtnOk->click();
+    EXPECT_EQ(dataGravada(), "03/07/2026");
+    janela.BtnIncluir->click();
+    janela.dtData->abreCalendario();
+    EXPECT_EQ(janela.dtData->calendarWidget()->selectedDate(), QDate::currentDate());
+    janela.dtData->calendarWidget()->hide();
+    janela.BtnCancel->click();
+
+    session.execute("DELETE FROM TCEAL_PUBL WHERE EXERCICIO = '2026'");
 }
 
 // --- Budget units ----------------------------------------------------------------------
