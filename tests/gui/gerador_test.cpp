@@ -20,6 +20,7 @@
 #include "app/Settings.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
+#include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
 #include "generation/ErrorLog.h"
 #include "generation/Generators.h"
@@ -452,4 +453,34 @@ TEST_F(GeradorTest, ConferirListsTheProblemsOfTheChosenReferenceAndWritesNothing
     EXPECT_TRUE(QDir(saida.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ErrorLog::filePath()));
     EXPECT_FALSE(QFileInfo::exists(ModuleSettings::filePath()));
+}
+
+// The wait window a generator shows: its caption on two bold lines ("Aguarde" and "Pode
+// Demorar!"), with no second text under them; without a caption of its own, the run's.
+TEST_F(GeradorTest, TheWaitWindowOfAGeneratorShowsItsCaptionOnTwoLines) {
+    const struct {
+        const char* texto;
+        const char* legenda;
+    } casos[] = {
+        {"Aguarde\rPode Demorar!", "Aguarde\nPode Demorar!"},
+        {"Aguarde\rPreparando Movimento...", "Aguarde\nPreparando Movimento..."},
+        {"", "Aguarde..."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        janela->run().frontEnd().showWait(QStringLiteral("Aguarde..."),
+                                          QString::fromUtf8(caso.texto));
+        TfrmAguardeVista* aguarde = TfrmAguardeVista::atual();
+        ASSERT_NE(aguarde, nullptr);
+        EXPECT_TRUE(aguarde->isVisible());
+        const auto* legenda = aguarde->findChild<QLabel*>(QStringLiteral("lblCaption"));
+        const auto* texto = aguarde->findChild<QLabel*>(QStringLiteral("lblTexto"));
+        ASSERT_TRUE(legenda && texto);
+        EXPECT_EQ(legenda->text(), QString::fromUtf8(caso.legenda));
+        EXPECT_TRUE(legenda->font().bold());
+        EXPECT_FALSE(texto->isVisible());
+        EXPECT_TRUE(texto->text().isEmpty());
+        janela->run().frontEnd().hideWait();
+        EXPECT_EQ(TfrmAguardeVista::atual(), nullptr);
+    }
 }
