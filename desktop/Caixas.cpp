@@ -3,7 +3,10 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDatabase>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,6 +36,22 @@ QMessageBox::Icon iconeDa(MessageIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// The file picker's dates in the program's form: Qt writes them in the environment's
+// locale ("17 Dec 2026" under C), the rest of the program in Brazilian Portuguese.
+class DatasDoPrograma : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    static constexpr int kColunaData = 3;  // the file system model's "Date Modified"
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role == Qt::DisplayRole && index.column() == kColunaData)
+            if (const auto* arquivos = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return QLocale().toString(arquivos->lastModified(mapToSource(index)),
+                                          QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
+    }
+};
 
 }  // namespace
 
@@ -98,6 +117,7 @@ QString Caixas::escolhePasta(QWidget* parent, const QString& title, const QStrin
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Pasta:"));
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
+    dialog.setProxyModel(new DatasDoPrograma(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }

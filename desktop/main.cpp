@@ -1,7 +1,5 @@
 // kumba: the desktop program of the TCE-TO module.
 
-#include <QLocale>
-
 #include "desktop/Programa.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
@@ -11,10 +9,8 @@ int main(int argc, char** argv) {
     // Before anything starts a thread: SIGINT and SIGTERM go to the watcher alone.
     kumba::SignalWatcher signalWatcher;
     kumba::KumbaApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    // Qt's own dialogs (file picker, print preview) in Portuguese when the translations
-    // are installed; in English otherwise.
-    kumba::installQtTranslations(app);
+    // Its own windows and Qt's dialogs (file picker, print preview) in Portuguese.
+    kumba::usaPortuguesDoBrasil(app);
 
     kumba::Programa programa;
     programa.debug = kumba::Programa::modoDebug(app.arguments());
