@@ -23,6 +23,7 @@
 #include "desktop/Programa.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
+#include "generation/Generators.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
 #include "generation/RunComparison.h"
@@ -32,11 +33,13 @@ namespace kumba {
 
 namespace {
 
+// Teal bars whose percentage reads wherever the bar has reached: a dark teal text over
+// a light teal fill (about 6.6:1 on the fill, 14:1 on the white).
 const QString kEstiloBarraArquivo = QStringLiteral(
     "QProgressBar { border: 1px solid #008080; border-radius: 2px; background: white;"
-    " color: #008080; font-family: Tahoma; text-align: center; }"
+    " color: #003333; font-family: Tahoma; font-weight: bold; text-align: center; }"
     "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-    " stop:0 #7fd0d0, stop:0.5 #008080, stop:1 #7fd0d0); }");
+    " stop:0 #bfe6e6, stop:0.5 #66c2c2, stop:1 #bfe6e6); }");
 
 enum Coluna { kArquivo, kStatus, kTipo, kRegistros, kData, kTamanho };
 
@@ -124,6 +127,7 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     pequena.setPointSizeF(std::min<qreal>(pequena.pointSizeF(), 8.0));
     lstArqs_->setFont(pequena);
     lstArqs_->horizontalHeader()->setFont(pequena);
+    lstArqs_->viewport()->installEventFilter(this);
     auto* lista = new QVBoxLayout;
     lista->setContentsMargins(10, 4, 10, 0);
     lista->addWidget(lstArqs_, 1);
@@ -211,6 +215,28 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
 TFrmGerador::~TFrmGerador() {
     paraGeracao();
     escondeAguarde();
+}
+
+bool TFrmGerador::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstArqs_->viewport() && event->type() == QEvent::Resize) ajustaColunas();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmGerador::ajustaColunas() {
+    int outras = 0;
+    for (int c = kStatus; c <= kTamanho; ++c) outras += kLarguras[c];
+    // The longest name the list can show, with its icon and the cell's margins.
+    const QFontMetrics medida(lstArqs_->font());
+    int nome = 0;
+    for (const GeneratorStep& step : generatorTable()) {
+        const FileGenerator& g = step.generator;
+        nome = std::max(
+            nome, medida.horizontalAdvance(g.statusName.isEmpty() ? g.fileName : g.statusName));
+    }
+    const int minimo = nome + lstArqs_->iconSize().width() + 16;
+    const int livre = lstArqs_->viewport()->width() - outras;
+    lstArqs_->setColumnWidth(
+        kArquivo, std::clamp(livre, std::min(minimo, kLarguras[kArquivo]), kLarguras[kArquivo]));
 }
 
 QIcon TFrmGerador::iconeDeStatus(int index) const {
@@ -524,8 +550,10 @@ void TFrmGerador::progressoArquivo(int row, qint64 position, qint64 total, bool 
 
 void TFrmGerador::mostraAguarde(const QString& caption, const QString& text) {
     if (!aguarde_) aguarde_ = std::make_unique<TfrmAguardeVista>(this);
-    aguarde_->setCaption(caption);
-    aguarde_->setTexto(text);
+    // A generator's text is the caption it gives the window ("Aguarde" CR "Pode
+    // Demorar!": two bold lines); without one the window keeps the run's caption.
+    aguarde_->setCaption(text.isEmpty() ? caption : text);
+    aguarde_->setTexto({});
     aguarde_->show();
 }
 

@@ -91,9 +91,14 @@ class TFrmGerador : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void inicializa();
+    // The columns at their widths when the list has room for them; otherwise "Arquivo"
+    // gives up what is missing, down to what its longest file name needs, so that every
+    // other column shows whole (a scroll bar takes room once the list scrolls).
+    void ajustaColunas();
     void terminou();
     void conferiu();
     // Stops the run in progress and waits for its end (the window keeps serving it).
