@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -53,6 +54,37 @@ class DatasDoPrograma : public QIdentityProxyModel {
     }
 };
 
+// Keeps a box centred on its parent's window while it is open: a window still being
+// maximised (the main window at start, when the catalogue import speaks) moves and grows
+// under the box.
+class CentradaNaJanela : public QObject {
+  public:
+    CentradaNaJanela(QWidget* caixa, QWidget* parent)
+        : QObject(caixa), caixa_(caixa), janela_(parent ? parent->window() : nullptr) {
+        caixa_->installEventFilter(this);
+        if (janela_) janela_->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool janelaMudou = watched == janela_ &&
+                                 (event->type() == QEvent::Resize || event->type() == QEvent::Move);
+        // The box takes its size as it opens (after its Show).
+        const bool caixaMudou =
+            watched == caixa_ && (event->type() == QEvent::Show || event->type() == QEvent::Resize);
+        if (janelaMudou || caixaMudou) centra();
+        return false;
+    }
+
+  private:
+    void centra() {
+        if (!janela_ || !janela_->isVisible() || !caixa_->isVisible()) return;
+        caixa_->move(janela_->geometry().center() - caixa_->rect().center());
+    }
+
+    QWidget* caixa_;
+    QPointer<QWidget> janela_;
+};
+
 }  // namespace
 
 QString textoDaCaixa(const QString& text) {
@@ -66,6 +98,7 @@ void Caixas::mensagem(QWidget* parent, const RunMessage& message) {
     QMessageBox box(iconeDa(message.icon), message.title, textoDaCaixa(message.text),
                     QMessageBox::Ok, parent);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    new CentradaNaJanela(&box, parent);
     box.exec();
 }
 
@@ -76,6 +109,7 @@ bool Caixas::pergunta(QWidget* parent, const QString& title, const QString& text
     box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    new CentradaNaJanela(&box, parent);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -375,3 +375,39 @@ TEST(QtTranslationsTest, TheFolderPickerSaysPastaAndWritesDatesAsTheProgramDoes)
     QCoreApplication::removeTranslator(translator);
     delete translator;
 }
+
+// A box of the main window (the catalogue import's at start, when the window is still
+// being maximised) stays centred on it while the window moves and grows under it.
+TEST_F(PrincipalTest, ABoxStaysCentredOnTheMainWindowWhileItIsMaximised) {
+    janela->setGeometry(40, 30, 900, 600);
+    QCoreApplication::processEvents();
+    std::vector<std::pair<QPoint, QPoint>> centros;  // the box's, the window's
+    for (const bool pergunta : {false, true}) {
+        SCOPED_TRACE(pergunta);
+        centros.clear();
+        test::quandoModal("QMessageBox", [&](QWidget* caixa) {
+            centros.emplace_back(caixa->geometry().center(), janela->geometry().center());
+            janela->setGeometry(0, 0, 1366, 768);
+            QCoreApplication::processEvents();
+            centros.emplace_back(caixa->geometry().center(), janela->geometry().center());
+            static_cast<QDialog*>(caixa)->reject();
+        });
+        setCaixas(nullptr);  // the program's own boxes
+        if (pergunta)
+            Caixas().pergunta(janela.get(), QStringLiteral("Atenção"), QStringLiteral("Sair?"));
+        else
+            Caixas().mensagem(janela.get(),
+                              {QStringLiteral("Erro"),
+                               QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do "
+                                              "TABDEF(AUXTD8)!"),
+                               MessageIcon::Error});
+        setCaixas(&caixas);
+        ASSERT_EQ(centros.size(), 2u);
+        for (const auto& [caixa, principal] : centros) {
+            EXPECT_LE(std::abs(caixa.x() - principal.x()), 2);
+            EXPECT_LE(std::abs(caixa.y() - principal.y()), 2);
+        }
+        janela->setGeometry(40, 30, 900, 600);
+        QCoreApplication::processEvents();
+    }
+}
