@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -204,6 +205,11 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     }
     layout->addLayout(botoes);
 
+    // A few dozen times a second: a bar that moves smoothly, and time left for the user.
+    progresso_ = new QTimer(this);
+    progresso_->setInterval(40);
+    connect(progresso_, &QTimer::timeout, this, [this] { frontEnd_->aplicaProgresso(); });
+
     connect(RzBitBtn1_, &QPushButton::clicked, this, &TFrmGerador::gerar);
     connect(RzBitBtn2_, &QPushButton::clicked, this, &TFrmGerador::cancelar);
     connect(sb_, &QToolButton::clicked, this, &TFrmGerador::escolhePasta);
@@ -329,6 +335,7 @@ void TFrmGerador::gerar() {
     });
     worker_->setObjectName(QStringLiteral("Geracao"));
     connect(worker_, &QThread::finished, this, &TFrmGerador::terminou);
+    progresso_->start();
     worker_->start();
 }
 
@@ -337,6 +344,8 @@ void TFrmGerador::terminou() {
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
+    progresso_->stop();
+    frontEnd_->aplicaProgresso();
     escondeAguarde();
     if (cancelado_ && cancelamento_.isValid()) latenciaCancelamento_ = cancelamento_.elapsed();
     // A file the run left unfinished keeps a still bar that says so.
@@ -521,11 +530,15 @@ void TFrmGerador::progressoGeral(int position, int total) {
     p3_->setValue(std::min(position, p3_->maximum()));
 }
 
+bool TFrmGerador::temLinha(int row) const { return row >= 0 && row < lstArqs_->rowCount(); }
+
 void TFrmGerador::progressoArquivo(int row, qint64 position, qint64 total, bool visible) {
-    if (row < 0 || row >= lstArqs_->rowCount()) return;
+    if (!temLinha(row)) return;
     auto* pb = qobject_cast<QProgressBar*>(lstArqs_->cellWidget(row, kStatus));
     if (!pb) {
-        if (!visible) return;
+        // A file already closed gets no bar again.
+        const QTableWidgetItem* status = lstArqs_->item(row, kStatus);
+        if (!visible || (status && !status->text().isEmpty())) return;
         // The file's bar, over its "Status" cell.
         pb = new QProgressBar;
         pb->setObjectName(QStringLiteral("pb"));

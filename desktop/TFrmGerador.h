@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QThread;
+class QTimer;
 class QToolButton;
 
 namespace kumba {
@@ -79,6 +80,8 @@ class TFrmGerador : public QWidget {
     void alteraLinha(int row, const StatusRow& status);
     void progressoGeral(int position, int total);
     void progressoArquivo(int row, qint64 position, qint64 total, bool visible);
+    // The status list has the row `row`.
+    bool temLinha(int row) const;
     void mostraAguarde(const QString& caption, const QString& text);
     void escondeAguarde();
 
@@ -124,6 +127,8 @@ class TFrmGerador : public QWidget {
     std::unique_ptr<TfrmAguardeVista> aguarde_;
 
     QThread* worker_ = nullptr;
+    // Draws the run's latest file progress while a run is in progress.
+    QTimer* progresso_ = nullptr;
     RunInputs entradas_;
     GenerationResult resultado_;
     Conferencia conferencia_;

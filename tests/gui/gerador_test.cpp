@@ -16,8 +16,10 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QToolButton>
+#include <thread>
 
 #include "app/Settings.h"
+#include "desktop/GeradorFrontEnd.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TfrmAguardeVista.h"
@@ -311,7 +313,9 @@ TEST_F(GeradorTest, CancelDuringARunThenRunAgain) {
     EXPECT_TRUE(janela->emExecucao());
     EXPECT_FALSE(gerar()->isEnabled());
     EXPECT_FALSE(CbRef()->isEnabled());
-    // While rows stream in, the file's bar is still (no busy animation) and counts them.
+    // While rows stream in, the file's bar is still (no busy animation) and counts them (the
+    // window draws the run's progress a few dozen times a second).
+    ASSERT_TRUE(test::espera([&] { return lstArqs()->cellWidget(1, 1) != nullptr; }));
     auto* barra = qobject_cast<QProgressBar*>(lstArqs()->cellWidget(1, 1));
     ASSERT_NE(barra, nullptr);
     {
@@ -483,4 +487,37 @@ TEST_F(GeradorTest, TheWaitWindowOfAGeneratorShowsItsCaptionOnTwoLines) {
         janela->run().frontEnd().hideWait();
         EXPECT_EQ(TfrmAguardeVista::atual(), nullptr);
     }
+}
+
+// The file's progress, which a run reports every few hundred rows (thousands of times a
+// second on a large journal), leaves the window's event queue alone: the window draws only
+// the latest value, when it draws.
+TEST_F(GeradorTest, TheFileProgressOfARunDoesNotFloodTheWindow) {
+    StatusRow linha;
+    linha.arquivo = QStringLiteral("MovimentoContabil.xml");
+    linha.tipo = QStringLiteral("01º Bimestre");
+    janela->adicionaLinha(0, linha);
+    auto& frontEnd = static_cast<GeradorFrontEnd&>(janela->run().frontEnd());
+    std::thread corrida([&frontEnd] {
+        for (qint64 i = 1; i <= 20000; ++i) frontEnd.fileProgress(0, i * 256, 20000 * 256, true);
+    });
+    corrida.join();
+    struct ContaChamadas : QObject {
+        int chamadas = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MetaCall) ++chamadas;
+            return false;
+        }
+    } conta;
+    QCoreApplication::instance()->installEventFilter(&conta);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&conta);
+    // Not one call per report (the window's own calls aside).
+    EXPECT_LT(conta.chamadas, 20);
+    EXPECT_EQ(lstArqs()->cellWidget(0, 1), nullptr);  // not drawn yet
+    frontEnd.aplicaProgresso();
+    auto* barra = qobject_cast<QProgressBar*>(lstArqs()->cellWidget(0, 1));
+    ASSERT_NE(barra, nullptr);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    EXPECT_EQ(barra->text(), "100%");
 }
