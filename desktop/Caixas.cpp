@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <atomic>
 
 #include "desktop/RelatorioPreview.h"
 
@@ -156,10 +157,30 @@ QString Caixas::escolhePasta(QWidget* parent, const QString& title, const QStrin
     return dialog.selectedFiles().constFirst();
 }
 
+namespace {
+
+std::atomic_bool g_silenciadas{false};
+
+// The boxes of a program that is ending.
+class CaixasMudas : public Caixas {
+  public:
+    void mensagem(QWidget*, const RunMessage&) override {}
+    bool pergunta(QWidget*, const QString&, const QString&) override { return false; }
+    void visualiza(QWidget*, const ReportDocument&) override {}
+    void texto(QWidget*, const QString&, const QString&) override {}
+    QString escolhePasta(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+}  // namespace
+
 Caixas& caixas() {
     static Caixas reais;
+    static CaixasMudas mudas;
+    if (g_silenciadas) return mudas;
     return emUso() ? *emUso() : reais;
 }
+
+void silenciaCaixas() { g_silenciadas = true; }
 
 void setCaixas(Caixas* replacement) { emUso() = replacement; }
 

@@ -28,6 +28,7 @@
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
 #include "generation/RunComparison.h"
+#include "generation/SignalWatcher.h"
 #include "sicap/Funcoes.h"
 
 namespace kumba {
@@ -220,6 +221,7 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
 
 TFrmGerador::~TFrmGerador() {
     paraGeracao();
+    if (SignalWatcher* vigia = SignalWatcher::current()) vigia->remove(run_.get());
     escondeAguarde();
 }
 
@@ -335,6 +337,9 @@ void TFrmGerador::gerar() {
     });
     worker_->setObjectName(QStringLiteral("Geracao"));
     connect(worker_, &QThread::finished, this, &TFrmGerador::terminou);
+    // SIGINT or SIGTERM stops it as the program ending, not as a Cancela&r: the diary lock
+    // stays where it was.
+    if (SignalWatcher* vigia = SignalWatcher::current()) vigia->add(run_.get());
     progresso_->start();
     worker_->start();
 }
@@ -344,6 +349,7 @@ void TFrmGerador::terminou() {
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
+    if (SignalWatcher* vigia = SignalWatcher::current()) vigia->remove(run_.get());
     progresso_->stop();
     frontEnd_->aplicaProgresso();
     escondeAguarde();
@@ -470,11 +476,9 @@ void TFrmGerador::paraGeracao() {
     if (!worker_) return;
     cancelado_ = true;
     run_->requestCancel();
-    QEventLoop loop;
-    connect(this, &TFrmGerador::geracaoTerminada, &loop, &QEventLoop::quit);
-    connect(this, &TFrmGerador::conferenciaTerminada, &loop, &QEventLoop::quit);
-    // The run may still ask the window for something on its way out.
-    while (worker_) loop.exec();
+    // The run may still ask the window for something on its way out. Its events are taken
+    // here directly: an event loop would return at once when the program is ending.
+    while (worker_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TFrmGerador::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 // kumba: the desktop program of the TCE-TO module.
 
+#include "desktop/Encerramento.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
@@ -18,18 +19,9 @@ int main(int argc, char** argv) {
     kumba::TfrmAppException::instancia().setSessao(&programa.DM);
 
     kumba::TFrmPrincipalKUMBA principal(programa);
-    // A signal (SIGTERM at logout, SIGINT) closes the program as the user would: a run in
-    // progress is cancelled and waited for, windows and dialogs close, the session ends.
-    signalWatcher.takeOver();
-    signalWatcher.setHandler([&app, &principal] {
-        QMetaObject::invokeMethod(
-            &app,
-            [&app, &principal] {
-                principal.close();
-                app.exit(130);
-            },
-            Qt::QueuedConnection);
-    });
+    // A signal (SIGTERM at logout, SIGINT) ends the program as it ends a run of the command
+    // line: the run stops as the program ending, what is open closes, status 130.
+    kumba::encerraComSinais(signalWatcher);
     principal.showMaximized();
-    return app.exec();
+    return kumba::terminaPrograma(principal, app.exec());
 }
