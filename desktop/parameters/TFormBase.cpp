@@ -376,8 +376,14 @@ void TJanelaLocaliza::showEvent(QShowEvent* event) {
 bool gravaPendencias(QWidget* janela, TabelaEditavel& tabela, const QString& mensagemDeFalha) {
     QStringList erros;
     {
+        // A row another user holds is waited for a few seconds, not as long as they keep it.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Ponteiro {
+            ~Ponteiro() { QApplication::restoreOverrideCursor(); }
+        } ponteiro;
         // Rolled back by its destructor unless every change went and it was committed.
-        fb::Transaction transacao(tabela.sessao().attachment());
+        fb::Transaction transacao(tabela.sessao().attachment(),
+                                  fb::Transaction::Mode::ReadCommitted, kEsperaPorTrava);
         erros = tabela.envia(transacao);
         if (erros.isEmpty()) {
             transacao.commit();

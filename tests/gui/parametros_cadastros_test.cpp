@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "app/DatabaseSession.h"
 #include "app/TabelaEditavel.h"
@@ -32,6 +35,7 @@
 #include "desktop/parameters/CampoData.h"
 #include "desktop/parameters/Localizadores.h"
 #include "desktop/parameters/Publicacao.h"
+#include "desktop/parameters/TraduzErro.h"
 #include "generation/ErrorLog.h"
 #include "generation/GenerationRun.h"
 #include "sicap/Funcoes.h"
@@ -578,6 +582,96 @@ TEST_F(CadastrosTest, UnitSaveRefusedByTheDatabaseRollsBackAndStaysInEditMode) {
     }
     session.execute("DROP TRIGGER TABUNIDADE_TRAVA");
     session.execute("DROP EXCEPTION E_DIARIO_TRAVADO");
+}
+
+// Another connection (another user, another program) holds a unit's row: Confirmar waits a
+// few seconds, not as long as the other keeps it, then says the row is busy and to try
+// again; the program goes on, the window stays in edit mode with the change pending, and
+// the same Confirmar saves it once the row is free.
+TEST_F(CadastrosTest, AUnitRowHeldByAnotherConnectionIsWaitedForBrieflyAndReported) {
+    // The other connection: it changes the row and keeps it until released (or for 20 s,
+    // should the window wait for it).
+    std::promise<void> travou;
+    std::promise<void> solta;
+    std::thread outro([&travou, futuro = solta.get_future()]() mutable {
+        DatabaseSession outraConexao;
+        outraConexao.open();
+        {
+            ChangeTransaction transacao(outraConexao);
+            transacao.execute("UPDATE TABUNIDADE SET NOME = NOME WHERE CODLO = '010202'");
+            travou.set_value();
+            futuro.wait_for(std::chrono::seconds(20));
+        }  // rolled back
+        outraConexao.close();
+    });
+    travou.get_future().wait();
+    int fins = 0;
+    setFimDoPrograma([&fins] { ++fins; });
+
+    TFrmUnidOrc janela(session);
+    janela.show();
+    const int coluna = janela.tabela().campo("CODAUDESP");
+    const int linha = janela.tabela().localiza({{"CODLO", texto("010202")}});
+    ASSERT_GE(linha, 0);
+    const QString antes = valor("SELECT CODAUDESP FROM TABUNIDADE WHERE CODLO = '010202'");
+    janela.BtnAlterar->click();
+    janela.DBGrid1->setCurrentIndex(janela.tabela().index(linha, coluna));
+    ASSERT_TRUE(janela.tabela().setData(janela.tabela().index(linha, coluna), "11"));
+    janela.BtnOk->click();
+
+    ASSERT_EQ(caixas.mensagens.size(), 2u) << mensagens().join("\n").toStdString();
+    EXPECT_EQ(caixas.mensagens[0].title, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(caixas.mensagens[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(caixas.mensagens[0].text.startsWith(QString::fromUtf8(
+        "Outro usuário ou programa está alterando este mesmo registro neste momento.")))
+        << caixas.mensagens[0].text.toStdString();
+    EXPECT_TRUE(caixas.mensagens[0].text.contains("tente novamente"));
+    EXPECT_EQ(caixas.mensagens[1].text,
+              QString::fromUtf8("Erro ao Gravar, favor verificar travas em DIÁRIO/RAZÃO!"));
+    EXPECT_EQ(fins, 0);  // the program goes on
+    EXPECT_TRUE(janela.emEdicao());
+    EXPECT_TRUE(janela.tabela().temPendencias());
+    EXPECT_EQ(janela.tabela().texto(linha, "CODAUDESP"), "11");
+
+    // The row is free again: the same change goes.
+    solta.set_value();
+    outro.join();
+    caixas.mensagens.clear();
+    janela.BtnOk->click();
+    EXPECT_TRUE(caixas.mensagens.empty()) << mensagens().join("\n").toStdString();
+    EXPECT_FALSE(janela.emEdicao());
+    EXPECT_EQ(valor("SELECT CODAUDESP FROM TABUNIDADE WHERE CODLO = '010202'"), "11");
+    setFimDoPrograma({});
+    session.execute("UPDATE TABUNIDADE SET CODAUDESP = " + antes.toLatin1() +
+                    " WHERE CODLO = '010202'");
+}
+
+// The engine's texts for a row another transaction holds are a conflict, not a deadlock of
+// the program: one message, and the program goes on.
+TEST(TraduzErroTravas, ARowHeldByAnotherTransactionIsNoReasonToEndTheProgram) {
+    test::CaixasDeTeste caixas;
+    int fins = 0;
+    setFimDoPrograma([&fins] { ++fins; });
+    const char* textos[] = {
+        "lock time-out on wait transaction\ndeadlock\nupdate conflicts with concurrent update\n"
+        "concurrent transaction number is 812",
+        "lock conflict on no wait transaction\ndeadlock\nupdate conflicts with concurrent "
+        "update\nconcurrent transaction number is 812",
+        "deadlock\nupdate conflicts with concurrent update\nconcurrent transaction number is 77",
+    };
+    for (const char* texto : textos) {
+        SCOPED_TRACE(texto);
+        caixas.mensagens.clear();
+        EXPECT_TRUE(conflitoDeTrava(QString::fromLatin1(texto)));
+        EXPECT_TRUE(TRADUZ_ERRO_BD(nullptr, QString::fromLatin1(texto)));
+        ASSERT_EQ(caixas.mensagens.size(), 1u);
+        EXPECT_EQ(caixas.mensagens[0].title, QString::fromUtf8("Atenção"));
+        EXPECT_TRUE(caixas.mensagens[0].text.contains(QString::fromLatin1(texto)));
+    }
+    EXPECT_EQ(fins, 0);
+    // A deadlock of the program's own is still one.
+    EXPECT_FALSE(conflitoDeTrava(QStringLiteral("deadlock")));
+    setFimDoPrograma({});
 }
 
 // --- Bank accounts and extra-budget kinds ----------------------------------------------
