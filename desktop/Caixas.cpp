@@ -5,12 +5,14 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <atomic>
 
@@ -153,6 +155,10 @@ QString Caixas::escolhePasta(QWidget* parent, const QString& title, const QStrin
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Nome:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Tipo:"));
     dialog.setProxyModel(new DatasDoPrograma(&dialog));
+    // The detail view's date whole.
+    if (auto* detalhes = dialog.findChild<QTreeView*>())
+        detalhes->header()->setSectionResizeMode(DatasDoPrograma::kColunaData,
+                                                 QHeaderView::ResizeToContents);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
