@@ -131,8 +131,10 @@ void prepara(const QString& cenario, TFrmPrincipalKUMBA& principal) {
             QTimer::singleShot(0, janela, [janela] {
                 caixas().pergunta(janela, QStringLiteral("Aviso"), QStringLiteral("Continuar?"));
             });
-            QTimer::singleShot(50, janela, [] {
-                if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) pronto();
+            repete(janela, [] {
+                if (!qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) return false;
+                pronto();
+                return true;
             });
             return true;
         });
