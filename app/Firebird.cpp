@@ -316,7 +316,7 @@ struct Transaction::Impl {
     isc_tr_handle tr = 0;
 };
 
-Transaction::Transaction(Attachment& attachment, Mode mode)
+Transaction::Transaction(Attachment& attachment, Mode mode, int lockTimeout)
     : attachment_(&attachment), d_(std::make_unique<Impl>()) {
     if (!attachment.isOpen()) throw Error(QStringLiteral("O banco de dados não está conectado."));
     QByteArray tpb;
@@ -341,6 +341,14 @@ Transaction::Transaction(Attachment& attachment, Mode mode)
             break;
     }
     tpb.append(static_cast<char>(isc_tpb_wait));
+    if (lockTimeout > 0) {
+        // The value's length, then the value (little-endian).
+        tpb.append(static_cast<char>(isc_tpb_lock_timeout));
+        tpb.append(static_cast<char>(sizeof(std::int32_t)));
+        for (int i = 0; i < 4; ++i)
+            tpb.append(
+                static_cast<char>((static_cast<std::uint32_t>(lockTimeout) >> (8 * i)) & 0xFF));
+    }
     ISC_STATUS_ARRAY status;
     isc_start_transaction(status, &d_->tr, 1, static_cast<isc_db_handle*>(attachment.handle()),
                           static_cast<int>(tpb.size()), tpb.constData());

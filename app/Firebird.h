@@ -98,7 +98,10 @@ class Transaction {
     // before it returns (a tenth of a second and more after a change of many rows).
     enum class Mode { ReadCommitted, ReadCommittedDiscard, ReadCommittedReadOnly, Snapshot };
 
-    explicit Transaction(Attachment& attachment, Mode mode = Mode::ReadCommitted);
+    // lockTimeout: seconds a change waits for a row another transaction holds before it
+    // fails with the engine's lock time-out; 0 waits as long as that transaction lives.
+    explicit Transaction(Attachment& attachment, Mode mode = Mode::ReadCommitted,
+                         int lockTimeout = 0);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

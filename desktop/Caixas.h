@@ -37,6 +37,9 @@ class Caixas {
 Caixas& caixas();
 // Puts `replacement` in use (nullptr: back to the real ones). Not owned.
 void setCaixas(Caixas* replacement);
+// From now on (the program is ending) no box opens: messages go unseen, questions are
+// answered No, reports and pickers close at once.
+void silenciaCaixas();
 
 // The window in which texto() shows a long text (not yet shown).
 std::unique_ptr<QDialog> janelaDeTexto(QWidget* parent, const QString& title, const QString& text);

@@ -50,7 +50,23 @@ void GeradorFrontEnd::overallProgress(int position, int total) {
 }
 
 void GeradorFrontEnd::fileProgress(int row, qint64 position, qint64 total, bool visible) {
-    naJanela([=, this] { janela_.progressoArquivo(row, position, total, visible); }, false);
+    {
+        std::lock_guard lock(mutex_);
+        progresso_ = {row, position, total, visible, true};
+    }
+    // A run on the window's own thread (tests, tools) sees its progress at once.
+    if (QThread::currentThread() == contexto_.thread()) aplicaProgresso();
+}
+
+void GeradorFrontEnd::aplicaProgresso() {
+    Progresso p;
+    {
+        std::lock_guard lock(mutex_);
+        if (!progresso_.novo || !janela_.temLinha(progresso_.row)) return;
+        progresso_.novo = false;
+        p = progresso_;
+    }
+    janela_.progressoArquivo(p.row, p.position, p.total, p.visible);
 }
 
 void GeradorFrontEnd::showWait(const QString& caption, const QString& text) {

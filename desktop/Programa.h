@@ -31,8 +31,14 @@ struct Programa {
 };
 
 // Loads Qt's own Portuguese (Brazil) translations from Qt's translations folder, so the
-// file picker, the print preview and the standard buttons speak Portuguese. Returns the
-// installed translator (owned by app), or null when the translations are not installed.
+// file picker, the print preview and the standard buttons speak Portuguese, whatever the
+// environment's locale; the few texts those translations lack (the file picker's "Folder")
+// come from the program. Returns the installed translator of Qt's texts (owned by app), or
+// null when the translations are not installed.
 QTranslator* installQtTranslations(QCoreApplication& app);
+
+// The program in Brazilian Portuguese whatever the environment's locale: the default
+// locale (dates, numbers, the calendars' month names) and Qt's own texts.
+void usaPortuguesDoBrasil(QCoreApplication& app);
 
 }  // namespace kumba

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,20 +25,24 @@
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
 #include "files/GeneratorTable.h"
+#include "generation/FileGenerator.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
 #include "generation/RunComparison.h"
+#include "generation/SignalWatcher.h"
 #include "sicap/Funcoes.h"
 
 namespace kumba {
 
 namespace {
 
+// Teal bars whose percentage reads wherever the bar has reached: a dark teal text over
+// a light teal fill (about 6.6:1 on the fill, 14:1 on the white).
 const QString kEstiloBarraArquivo = QStringLiteral(
     "QProgressBar { border: 1px solid #008080; border-radius: 2px; background: white;"
-    " color: #008080; font-family: Tahoma; text-align: center; }"
+    " color: #003333; font-family: Tahoma; font-weight: bold; text-align: center; }"
     "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-    " stop:0 #7fd0d0, stop:0.5 #008080, stop:1 #7fd0d0); }");
+    " stop:0 #bfe6e6, stop:0.5 #66c2c2, stop:1 #bfe6e6); }");
 
 enum Coluna { kArquivo, kStatus, kTipo, kRegistros, kData, kTamanho };
 
@@ -126,6 +131,7 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     pequena.setPointSizeF(std::min<qreal>(pequena.pointSizeF(), 8.0));
     lstArqs_->setFont(pequena);
     lstArqs_->horizontalHeader()->setFont(pequena);
+    lstArqs_->viewport()->installEventFilter(this);
     auto* lista = new QVBoxLayout;
     lista->setContentsMargins(10, 4, 10, 0);
     lista->addWidget(lstArqs_, 1);
@@ -202,6 +208,11 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     }
     layout->addLayout(botoes);
 
+    // A few dozen times a second: a bar that moves smoothly, and time left for the user.
+    progresso_ = new QTimer(this);
+    progresso_->setInterval(40);
+    connect(progresso_, &QTimer::timeout, this, [this] { frontEnd_->aplicaProgresso(); });
+
     connect(RzBitBtn1_, &QPushButton::clicked, this, &TFrmGerador::gerar);
     connect(RzBitBtn2_, &QPushButton::clicked, this, &TFrmGerador::cancelar);
     connect(sb_, &QToolButton::clicked, this, &TFrmGerador::escolhePasta);
@@ -212,7 +223,30 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
 
 TFrmGerador::~TFrmGerador() {
     paraGeracao();
+    if (SignalWatcher* vigia = SignalWatcher::current()) vigia->remove(run_.get());
     escondeAguarde();
+}
+
+bool TFrmGerador::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstArqs_->viewport() && event->type() == QEvent::Resize) ajustaColunas();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmGerador::ajustaColunas() {
+    int outras = 0;
+    for (int c = kStatus; c <= kTamanho; ++c) outras += kLarguras[c];
+    // The longest name the list can show, with its icon and the cell's margins.
+    const QFontMetrics medida(lstArqs_->font());
+    int nome = 0;
+    for (const GeneratorStep& step : generatorTable()) {
+        const FileGenerator& g = step.generator;
+        nome = std::max(
+            nome, medida.horizontalAdvance(g.statusName.isEmpty() ? g.fileName : g.statusName));
+    }
+    const int minimo = nome + lstArqs_->iconSize().width() + 16;
+    const int livre = lstArqs_->viewport()->width() - outras;
+    lstArqs_->setColumnWidth(
+        kArquivo, std::clamp(livre, std::min(minimo, kLarguras[kArquivo]), kLarguras[kArquivo]));
 }
 
 QIcon TFrmGerador::iconeDeStatus(int index) const {
@@ -305,6 +339,10 @@ void TFrmGerador::gerar() {
     });
     worker_->setObjectName(QStringLiteral("Geracao"));
     connect(worker_, &QThread::finished, this, &TFrmGerador::terminou);
+    // SIGINT or SIGTERM stops it as the program ending, not as a Cancela&r: the diary lock
+    // stays where it was.
+    if (SignalWatcher* vigia = SignalWatcher::current()) vigia->add(run_.get());
+    progresso_->start();
     worker_->start();
 }
 
@@ -313,6 +351,9 @@ void TFrmGerador::terminou() {
     worker_->wait();
     delete worker_;
     worker_ = nullptr;
+    if (SignalWatcher* vigia = SignalWatcher::current()) vigia->remove(run_.get());
+    progresso_->stop();
+    frontEnd_->aplicaProgresso();
     escondeAguarde();
     if (cancelado_ && cancelamento_.isValid()) latenciaCancelamento_ = cancelamento_.elapsed();
     // A file the run left unfinished keeps a still bar that says so.
@@ -439,11 +480,9 @@ void TFrmGerador::paraGeracao() {
     if (!worker_) return;
     cancelado_ = true;
     run_->requestCancel();
-    QEventLoop loop;
-    connect(this, &TFrmGerador::geracaoTerminada, &loop, &QEventLoop::quit);
-    connect(this, &TFrmGerador::conferenciaTerminada, &loop, &QEventLoop::quit);
-    // The run may still ask the window for something on its way out.
-    while (worker_) loop.exec();
+    // The run may still ask the window for something on its way out. Its events are taken
+    // here directly: an event loop would return at once when the program is ending.
+    while (worker_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void TFrmGerador::closeEvent(QCloseEvent* event) {
@@ -499,11 +538,15 @@ void TFrmGerador::progressoGeral(int position, int total) {
     p3_->setValue(std::min(position, p3_->maximum()));
 }
 
+bool TFrmGerador::temLinha(int row) const { return row >= 0 && row < lstArqs_->rowCount(); }
+
 void TFrmGerador::progressoArquivo(int row, qint64 position, qint64 total, bool visible) {
-    if (row < 0 || row >= lstArqs_->rowCount()) return;
+    if (!temLinha(row)) return;
     auto* pb = qobject_cast<QProgressBar*>(lstArqs_->cellWidget(row, kStatus));
     if (!pb) {
-        if (!visible) return;
+        // A file already closed gets no bar again.
+        const QTableWidgetItem* status = lstArqs_->item(row, kStatus);
+        if (!visible || (status && !status->text().isEmpty())) return;
         // The file's bar, over its "Status" cell.
         pb = new QProgressBar;
         pb->setObjectName(QStringLiteral("pb"));
@@ -528,8 +571,10 @@ void TFrmGerador::progressoArquivo(int row, qint64 position, qint64 total, bool 
 
 void TFrmGerador::mostraAguarde(const QString& caption, const QString& text) {
     if (!aguarde_) aguarde_ = std::make_unique<TfrmAguardeVista>(this);
-    aguarde_->setCaption(caption);
-    aguarde_->setTexto(text);
+    // A generator's text is the caption it gives the window ("Aguarde" CR "Pode
+    // Demorar!": two bold lines); without one the window keeps the run's caption.
+    aguarde_->setCaption(text.isEmpty() ? caption : text);
+    aguarde_->setTexto({});
     aguarde_->show();
 }
 

@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QTableWidget;
 class QThread;
+class QTimer;
 class QToolButton;
 
 namespace kumba {
@@ -45,6 +46,8 @@ class TFrmGerador : public QWidget {
 
     // The run context of this window (kept between runs while the window is open).
     GenerationRun& run() { return *run_; }
+    // The front end the window gives its runs (what they show goes through it).
+    GeradorFrontEnd& frontEnd() { return *frontEnd_; }
     // A run is in progress on the worker thread.
     bool emExecucao() const { return worker_ != nullptr; }
     // The result of the last run that finished.
@@ -79,6 +82,8 @@ class TFrmGerador : public QWidget {
     void alteraLinha(int row, const StatusRow& status);
     void progressoGeral(int position, int total);
     void progressoArquivo(int row, qint64 position, qint64 total, bool visible);
+    // The status list has the row `row`.
+    bool temLinha(int row) const;
     void mostraAguarde(const QString& caption, const QString& text);
     void escondeAguarde();
 
@@ -91,9 +96,14 @@ class TFrmGerador : public QWidget {
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void inicializa();
+    // The columns at their widths when the list has room for them; otherwise "Arquivo"
+    // gives up what is missing, down to what its longest file name needs, so that every
+    // other column shows whole (a scroll bar takes room once the list scrolls).
+    void ajustaColunas();
     void terminou();
     void conferiu();
     // Stops the run in progress and waits for its end (the window keeps serving it).
@@ -119,6 +129,8 @@ class TFrmGerador : public QWidget {
     std::unique_ptr<TfrmAguardeVista> aguarde_;
 
     QThread* worker_ = nullptr;
+    // Draws the run's latest file progress while a run is in progress.
+    QTimer* progresso_ = nullptr;
     RunInputs entradas_;
     GenerationResult resultado_;
     Conferencia conferencia_;

@@ -32,6 +32,7 @@ TfrmAguardeVista::TfrmAguardeVista(QWidget* parent)
     caption_->setAlignment(Qt::AlignCenter);
     text_->setObjectName(QStringLiteral("lblTexto"));
     text_->setAlignment(Qt::AlignCenter);
+    text_->hide();
     bar_->setObjectName(QStringLiteral("pbAguarde"));
     bar_->setFixedHeight(14);
     bar_->setTextVisible(false);
@@ -64,7 +65,11 @@ QString TfrmAguardeVista::caption() const {
     caption.replace(u'\n', u'\r');
     return caption;
 }
-void TfrmAguardeVista::setTexto(const QString& text) { text_->setText(text); }
+void TfrmAguardeVista::setTexto(const QString& text) {
+    text_->setText(text);
+    // Without a second line the caption sits in the middle of the box.
+    text_->setVisible(!text.isEmpty());
+}
 QString TfrmAguardeVista::texto() const { return text_->text(); }
 
 void TfrmAguardeVista::setMaximo(int maximum) {

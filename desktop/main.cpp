@@ -1,7 +1,6 @@
 // kumba: the desktop program of the TCE-TO module.
 
-#include <QLocale>
-
+#include "desktop/Encerramento.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
@@ -11,10 +10,8 @@ int main(int argc, char** argv) {
     // Before anything starts a thread: SIGINT and SIGTERM go to the watcher alone.
     kumba::SignalWatcher signalWatcher;
     kumba::KumbaApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    // Qt's own dialogs (file picker, print preview) in Portuguese when the translations
-    // are installed; in English otherwise.
-    kumba::installQtTranslations(app);
+    // Its own windows and Qt's dialogs (file picker, print preview) in Portuguese.
+    kumba::usaPortuguesDoBrasil(app);
 
     kumba::Programa programa;
     programa.debug = kumba::Programa::modoDebug(app.arguments());
@@ -22,18 +19,9 @@ int main(int argc, char** argv) {
     kumba::TfrmAppException::instancia().setSessao(&programa.DM);
 
     kumba::TFrmPrincipalKUMBA principal(programa);
-    // A signal (SIGTERM at logout, SIGINT) closes the program as the user would: a run in
-    // progress is cancelled and waited for, windows and dialogs close, the session ends.
-    signalWatcher.takeOver();
-    signalWatcher.setHandler([&app, &principal] {
-        QMetaObject::invokeMethod(
-            &app,
-            [&app, &principal] {
-                principal.close();
-                app.exit(130);
-            },
-            Qt::QueuedConnection);
-    });
+    // A signal (SIGTERM at logout, SIGINT) ends the program as it ends a run of the command
+    // line: the run stops as the program ending, what is open closes, status 130.
+    kumba::encerraComSinais(signalWatcher);
     principal.showMaximized();
-    return app.exec();
+    return kumba::terminaPrograma(principal, app.exec());
 }

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 
 #include "app/DatabaseSession.h"
@@ -130,7 +131,14 @@ void TFrmListaReceitaDeducao::abreLista() {
     }
     // The rows' header is the grid's record indicator, without numbers.
     lista_->setVerticalHeaderLabels(QStringList(lista_->rowCount(), QString()));
-    DBGrid1->setColumnWidth(0, 140);
+    // The code whole on every row, also in bold on a highlighted synthetic row.
+    QFont negrito = DBGrid1->font();
+    negrito.setBold(true);
+    const QFontMetrics medida(negrito);
+    int codigo = 0;
+    for (const ContaTce& c : contas) codigo = std::max(codigo, medida.horizontalAdvance(c.codigo));
+    const int margens = 2 * (DBGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1) + 8;
+    DBGrid1->setColumnWidth(0, std::max(140, codigo + margens));
     DBGrid1->setColumnWidth(1, 470);
     DBGrid1->setColumnWidth(2, 50);
     if (lista_->rowCount() > 0) DBGrid1->setCurrentIndex(lista_->index(0, 0));

@@ -226,8 +226,10 @@ void TFEntidadeCODLO::Gravar() {
     QStringList erros;
     try {
         // Rolled back by its destructor unless every change went and it was committed.
-        ChangeTransaction transacao(session_);
-        if (tabela_->temPendencias()) erros = tabela_->envia(transacao.transaction());
+        // A row another user holds is waited for a few seconds, not as long as they keep it.
+        fb::Transaction transacao(session_.attachment(), fb::Transaction::Mode::ReadCommitted,
+                                  kEsperaPorTrava);
+        if (tabela_->temPendencias()) erros = tabela_->envia(transacao);
         if (erros.isEmpty()) {
             transacao.commit();
             tabela_->confirmaEnviadas();

@@ -1,8 +1,6 @@
 #include "desktop/parameters/Publicacao.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +12,7 @@
 
 #include "app/TabelaEditavel.h"
 #include "desktop/Caixas.h"
+#include "desktop/parameters/CampoData.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
@@ -31,15 +30,13 @@ QLineEdit* entrada(const char* nome, int largura, QWidget* parent) {
     return e;
 }
 
-// A list inside an input (a drop-down's items, a calendar's days) is part of that input:
-// usable when the input is, so it takes the reversed rule of the grids.
+// A list inside an input (a drop-down's items) is part of that input: usable when the
+// input is, so it takes the reversed rule of the grids.
 void listaDaEntrada(QAbstractItemView* lista) {
     if (lista) setTag(lista, kTagInvertido);
 }
 
 }  // namespace
-
-QDate TFrmPublicacao::semData() { return {1900, 1, 1}; }
 
 TFrmPublicacao::TFrmPublicacao(DatabaseSession& session, QWidget* parent)
     : TJanelaCadastro(session, parent) {
@@ -62,17 +59,9 @@ TFrmPublicacao::TFrmPublicacao(DatabaseSession& session, QWidget* parent)
     listaDaEntrada(cbTipo->view());
     edtBimestre = entrada("edtBimestre", 40, this);
     edtExercicio = entrada("edtExercicio", 60, this);
-    dtData = new QDateEdit(this);
+    dtData = new CampoData(this);
     dtData->setObjectName(QStringLiteral("dtData"));
-    dtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtData->setCalendarPopup(true);
-    auto* calendario = new QCalendarWidget(dtData);
-    dtData->setCalendarWidget(calendario);
-    listaDaEntrada(calendario->findChild<QTableView*>());
-    // No date: the first day the input takes, shown blank.
-    dtData->setMinimumDate(semData());
-    dtData->setSpecialValueText(QStringLiteral(" "));
-    dtData->setFixedWidth(120);
+    dtData->setFixedWidth(dtData->minimumWidth());
     edtLocal = entrada("edtLocal", 0, this);
     BtnTexto = new QPushButton(QStringLiteral("&Texto"), this);
     BtnTexto->setObjectName(QStringLiteral("BtnTexto"));
@@ -146,7 +135,7 @@ TFrmPublicacao::TFrmPublicacao(DatabaseSession& session, QWidget* parent)
     connect(BtnTexto, &QPushButton::clicked, this, &TFrmPublicacao::Texto);
     connect(BtnFechar, &QPushButton::clicked, this, &TFrmPublicacao::Fechar);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { mostraDataETexto(); });
+            [this] { mostraTexto(); });
     connect(&tabela(), &QAbstractItemModel::modelReset, this, [this] {
         // Tipo, Bim., Exerc., Dt. Publ. and Local (the rest of the grid); the text only in
         // its panel.
@@ -164,15 +153,10 @@ TFrmPublicacao::TFrmPublicacao(DatabaseSession& session, QWidget* parent)
             titulos->moveSection(titulos->visualIndex(c), posicao++);
             if (largura > 0) DBGrid1->setColumnWidth(c, largura);
         }
-        mostraDataETexto();
-    });
-    connect(dtData, &QDateEdit::dateChanged, this, [this](QDate data) {
-        if (mostrandoDataETexto_ || registro() < 0) return;
-        tabela().defineValor(registro(), QStringLiteral("DATA"),
-                             data == semData() ? FieldValue() : FieldValue::date(data));
+        mostraTexto();
     });
     connect(memTexto, &QPlainTextEdit::textChanged, this, [this] {
-        if (mostrandoDataETexto_ || registro() < 0) return;
+        if (mostrandoTexto_ || registro() < 0) return;
         // The whole text: a memo has no size to cut it to.
         const QString t = memTexto->toPlainText();
         tabela().defineValor(registro(), QStringLiteral("TEXTO"),
@@ -181,14 +165,12 @@ TFrmPublicacao::TFrmPublicacao(DatabaseSession& session, QWidget* parent)
     resize(820, 520);
 }
 
-void TFrmPublicacao::mostraDataETexto() {
-    mostrandoDataETexto_ = true;
+void TFrmPublicacao::mostraTexto() {
+    mostrandoTexto_ = true;
     const int r = registro();
-    const QDate data = r < 0 ? QDate() : tabela().valor(r, QStringLiteral("DATA")).toDate();
-    dtData->setDate(data.isValid() ? data : semData());
     const QString texto = r < 0 ? QString() : tabela().valor(r, QStringLiteral("TEXTO")).toString();
     if (memTexto->toPlainText() != texto) memTexto->setPlainText(texto);
-    mostrandoDataETexto_ = false;
+    mostrandoTexto_ = false;
 }
 
 void TFrmPublicacao::botoesDeTexto(bool ligados) {
@@ -201,7 +183,7 @@ void TFrmPublicacao::showEvent(QShowEvent* event) {
     pnlTexto->setGeometry(rect());
     TJanelaCadastro::showEvent(event);
     botoesDeTexto(false);
-    mostraDataETexto();
+    mostraTexto();
 }
 
 void TFrmPublicacao::resizeEvent(QResizeEvent* event) {
@@ -216,7 +198,7 @@ void TFrmPublicacao::Inserir() {
     botoesDeTexto(true);
     DBGrid1->selectRow(linha);
     mostraRegistro();
-    mostraDataETexto();
+    mostraTexto();
     cbTipo->setFocus();
 }
 
@@ -240,7 +222,7 @@ void TFrmPublicacao::Excluir() {
         return;
     excluiRegistro();
     botoesDeTexto(false);
-    mostraDataETexto();
+    mostraTexto();
 }
 
 void TFrmPublicacao::Confirmar() {
@@ -248,9 +230,17 @@ void TFrmPublicacao::Confirmar() {
         !validaPreenchido(edtBimestre, QStringLiteral("Bimestre")) ||
         !validaPreenchido(edtExercicio, QString::fromUtf8("Exercício")))
         return;
-    if (dtData->date() == semData()) {
+    if (dtData->vazio()) {
         aviso(this, QString::fromUtf8("Atenção"),
               QString::fromUtf8("Campo \"Data Publicação\" não pode ser vazio!!!"));
+        dtData->setFocus();
+        return;
+    }
+    if (!dtData->date().isValid()) {
+        aviso(this, QString::fromUtf8("Atenção"),
+              "A data " + dtData->displayText() +
+                  " do campo \"Data Publicação\" não existe. Informe dia, mês e ano como "
+                  "dd/mm/aaaa, por exemplo 15/06/2026.");
         dtData->setFocus();
         return;
     }
@@ -258,14 +248,14 @@ void TFrmPublicacao::Confirmar() {
     if (!gravaRegistro()) return;
     pnlTexto->hide();
     botoesDeTexto(false);
-    mostraDataETexto();
+    mostraTexto();
 }
 
 void TFrmPublicacao::Cancelar() {
     cancela();
     pnlTexto->hide();
     botoesDeTexto(false);
-    mostraDataETexto();
+    mostraTexto();
 }
 
 void TFrmPublicacao::Texto() {

@@ -7,13 +7,14 @@
 #include "desktop/parameters/Vinculos.h"
 
 class QComboBox;
-class QDateEdit;
 class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace kumba {
+
+class CampoData;
 
 class TFrmPublicacao : public TJanelaCadastro {
     Q_OBJECT
@@ -24,7 +25,7 @@ class TFrmPublicacao : public TJanelaCadastro {
     QComboBox* cbTipo = nullptr;
     QLineEdit* edtBimestre = nullptr;
     QLineEdit* edtExercicio = nullptr;
-    QDateEdit* dtData = nullptr;
+    CampoData* dtData = nullptr;
     QLineEdit* edtLocal = nullptr;
     QPushButton* BtnTexto = nullptr;
     QFrame* pnlTexto = nullptr;
@@ -38,19 +39,16 @@ class TFrmPublicacao : public TJanelaCadastro {
     void Cancelar();
     void Texto();
     void Fechar();
-    // The date shown when the declaration has none.
-    static QDate semData();
 
   protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // The date and the text of the current record (the inputs the shared frame does not
-    // fill).
-    void mostraDataETexto();
+    // The text of the current record (the one input the shared frame does not fill).
+    void mostraTexto();
     void botoesDeTexto(bool ligados);
-    bool mostrandoDataETexto_ = false;
+    bool mostrandoTexto_ = false;
 };
 
 }  // namespace kumba

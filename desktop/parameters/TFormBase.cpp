@@ -46,10 +46,11 @@ QColor corDaJanela() { return QApplication::palette().color(QPalette::Base); }
 QColor corDoBotao() { return QApplication::palette().color(QPalette::Button); }
 
 // The inner widgets of a compound control (a combo's line edit and its list, which sits in
-// a popup, a date's calendar) follow their control, however deep they sit.
+// a popup, a date's calendar and its button) follow their control, however deep they sit.
 bool dentroDeControleComposto(const QWidget* w, const QWidget* janela) {
     for (const QWidget* p = w->parentWidget(); p != nullptr && p != janela; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QLineEdit*>(p))
             return true;
     return false;
 }
@@ -375,8 +376,14 @@ void TJanelaLocaliza::showEvent(QShowEvent* event) {
 bool gravaPendencias(QWidget* janela, TabelaEditavel& tabela, const QString& mensagemDeFalha) {
     QStringList erros;
     {
+        // A row another user holds is waited for a few seconds, not as long as they keep it.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        struct Ponteiro {
+            ~Ponteiro() { QApplication::restoreOverrideCursor(); }
+        } ponteiro;
         // Rolled back by its destructor unless every change went and it was committed.
-        fb::Transaction transacao(tabela.sessao().attachment());
+        fb::Transaction transacao(tabela.sessao().attachment(),
+                                  fb::Transaction::Mode::ReadCommitted, kEsperaPorTrava);
         erros = tabela.envia(transacao);
         if (erros.isEmpty()) {
             transacao.commit();

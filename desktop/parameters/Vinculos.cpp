@@ -10,11 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 
 #include "app/DatabaseSession.h"
 #include "app/TabelaEditavel.h"
 #include "desktop/Caixas.h"
+#include "desktop/parameters/CampoData.h"
 #include "desktop/parameters/Localizadores.h"
 #include "sicap/Windows1252.h"
 
@@ -43,6 +46,22 @@ QLineEdit* entrada(const char* nome, int largura, QWidget* parent) {
     e->setObjectName(QString::fromLatin1(nome));
     if (largura > 0) e->setMaximumWidth(largura);
     return e;
+}
+
+// The size of BALCO_TCE, the account in the public-sector chart (PCASP).
+constexpr int kTamanhoBalcoTce = 21;
+
+// The width of a single-line input that shows `caracteres` digits whole.
+int larguraPara(const QLineEdit* e, int caracteres) {
+    QStyleOptionFrame opcao;
+    opcao.initFrom(e);
+    opcao.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opcao, e);
+    const int texto = e->fontMetrics().horizontalAdvance(QString(caracteres, QLatin1Char('0')));
+    // The inner margins of a line edit (2 pixels a side) and the cursor after the last digit.
+    const QMargins margens = e->textMargins();
+    const QSize tamanho(texto + margens.left() + margens.right() + 2 * 2 + 2,
+                        e->fontMetrics().height());
+    return e->style()->sizeFromContents(QStyle::CT_LineEdit, &opcao, tamanho, e).width();
 }
 
 // Shows only the named columns of the grid, in the order given, with their widths (0:
@@ -93,7 +112,14 @@ void TJanelaCadastro::liga(QWidget* e, const QString& campo) {
     setCampo(e, campo);
     entradas_.push_back(e);
     e->installEventFilter(this);
-    if (auto* edit = qobject_cast<QLineEdit*>(e)) {
+    if (auto* data = qobject_cast<CampoData*>(e)) {
+        connect(data, &CampoData::dataAlterada, this, [this, campo](const QDate& d) {
+            // While the text is not a whole date the record has none; Confirmar says so.
+            if (!mostrando_)
+                tabela_->defineValor(registro(), campo,
+                                     d.isValid() ? FieldValue::date(d) : FieldValue());
+        });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(e)) {
         connect(edit, &QLineEdit::textEdited, this, [this, campo](const QString& t) {
             if (!mostrando_) tabela_->defineTexto(registro(), campo, t);
         });
@@ -108,6 +134,10 @@ void TJanelaCadastro::mostraRegistro() {
     mostrando_ = true;
     const int r = registro();
     for (QWidget* e : entradas_) {
+        if (auto* data = qobject_cast<CampoData*>(e)) {
+            data->setDate(r < 0 ? QDate() : tabela_->valor(r, campoDe(e)).toDate());
+            continue;
+        }
         const QString valor = r < 0 ? QString() : tabela_->texto(r, campoDe(e));
         if (auto* edit = qobject_cast<QLineEdit*>(e)) {
             const int tamanho = tabela_->tamanhoDoCampo(tabela_->campo(campoDe(e)));
@@ -422,7 +452,9 @@ TFrmCadVinculo::TFrmCadVinculo(DatabaseSession& session, QWidget* parent)
     cbTipo->addItems({QStringLiteral("1 - Federal"), QStringLiteral("2 - Estadual"),
                       QStringLiteral("3 - Municipal")});
     edtFinalidade = entrada("edtFinalidade", 0, this);
-    edtBalco = entrada("edtBalco", 200, this);
+    edtBalco = entrada("edtBalco", 0, this);
+    // The longest account code the field takes, whole, beside its frame and margins.
+    edtBalco->setFixedWidth(larguraPara(edtBalco, kTamanhoBalcoTce));
     btnBalco = botaoDeConsulta("btnBalco",
                                QStringLiteral("Consulta tabela de Codigos Patrimoniais"), this);
 

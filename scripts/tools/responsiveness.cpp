@@ -47,9 +47,36 @@ double mediana(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The program's application, which also adds up the time its thread spends handling events:
+// a long pause of the event loop is either the window's own work or a thread that waited for
+// the processor (a busy machine).
+class AppMedida : public KumbaApplication {
+  public:
+    using KumbaApplication::KumbaApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (nivel_ > 0) return encaixado(receiver, event);
+        QElapsedTimer relogio;
+        relogio.start();
+        const bool tratado = encaixado(receiver, event);
+        ocupado += relogio.nsecsElapsed() / 1e6;
+        return tratado;
+    }
+    double ocupado = 0;  // milliseconds spent handling events
+
+  private:
+    bool encaixado(QObject* receiver, QEvent* event) {
+        ++nivel_;
+        const bool tratado = KumbaApplication::notify(receiver, event);
+        --nivel_;
+        return tratado;
+    }
+    int nivel_ = 0;
+};
+
 struct Janela {
-    double ms = 0;          // click to the end of the run
-    double maiorPausa = 0;  // the longest time the event loop did not turn during the run
+    double ms = 0;              // click to the end of the run
+    double maiorPausa = 0;      // the longest time the event loop did not turn during the run
+    double ocupadoNaPausa = 0;  // of it, the time the window's thread handled events
     int linhas = 0;
     qint64 cancelamento = -1;
 };
@@ -68,6 +95,10 @@ Janela geraPelaJanela(Programa& programa, const QString& referencia, const QStri
         ent->findText(QStringLiteral("%1 - ").arg(entidade.toInt(), 5, 10, QLatin1Char('0')),
                       Qt::MatchStartsWith));
     janela.findChild<QLineEdit*>(QStringLiteral("EdtLocal"))->setText(saida + "/");
+    // The window shown and painted before the click: its first painting is not the run's.
+    QElapsedTimer assenta;
+    assenta.start();
+    while (assenta.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     Janela resultado;
     QEventLoop loop;
@@ -75,8 +106,14 @@ Janela geraPelaJanela(Programa& programa, const QString& referencia, const QStri
     QElapsedTimer pulso;
     QTimer batida;
     batida.setInterval(5);
+    auto* app = static_cast<AppMedida*>(QCoreApplication::instance());
     QObject::connect(&batida, &QTimer::timeout, [&] {
-        resultado.maiorPausa = std::max(resultado.maiorPausa, pulso.nsecsElapsed() / 1e6);
+        const double pausa = pulso.nsecsElapsed() / 1e6;
+        if (pausa > resultado.maiorPausa) {
+            resultado.maiorPausa = pausa;
+            resultado.ocupadoNaPausa = app->ocupado;
+        }
+        app->ocupado = 0;
         pulso.restart();
     });
     if (cancelarApos > 0)
@@ -87,6 +124,7 @@ Janela geraPelaJanela(Programa& programa, const QString& referencia, const QStri
     QElapsedTimer relogio;
     relogio.start();
     pulso.start();
+    app->ocupado = 0;
     batida.start();
     janela.findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
     loop.exec();
@@ -118,7 +156,7 @@ double geraPeloTerminal(const QString& instalacao, const QString& referencia,
 }  // namespace
 
 int main(int argc, char** argv) {
-    KumbaApplication app(argc, argv);
+    AppMedida app(argc, argv);
     QStringList args = app.arguments();
     const bool semCancelamento = args.removeAll(QStringLiteral("--sem-cancelamento")) > 0;
     if (args.size() < 2) {
@@ -158,8 +196,9 @@ int main(int argc, char** argv) {
         linhas = j.linhas;
         std::printf(
             "repetição %d: sicapto gerar %.0f ms, janela %.0f ms (%d arquivos), maior "
-            "pausa do laço de eventos %.1f ms [%s]\n",
-            i + 1, terminal.back(), j.ms, j.linhas, j.maiorPausa, qPrintable(caixas.ultima));
+            "pausa do laço de eventos %.1f ms (%.1f ms tratando eventos) [%s]\n",
+            i + 1, terminal.back(), j.ms, j.linhas, j.maiorPausa, j.ocupadoNaPausa,
+            qPrintable(caixas.ultima));
         std::fflush(stdout);
     }
     const double mt = mediana(terminal), mj = mediana(janela);

@@ -1,17 +1,22 @@
 // Saves PNG pictures of the desktop program for a person to look at: the main window, the
-// parameter windows in browse and edit mode and their lookups,
-// the generator window after a run of a demo installation, the error-log preview and the
-// wait window. Run by scripts/screenshots (offscreen or under a virtual display).
+// parameter windows in browse and edit mode and their lookups, the publication with a
+// typed date and its calendar, the generator window after a run of a demo installation (also
+// at 1280 x 720 and 1366 x 768), the error-log preview, the wait windows and the folder
+// picker. Run by scripts/screenshots (offscreen or under a virtual display).
 //
 // Usage: kumba_screenshots FOLDER [INSTALLATION] [REFERENCE]
 //   INSTALLATION: a folder with ZEFRA.INI (default: a new demo installation in FOLDER/demo)
 
+#include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -19,6 +24,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 #include "app/Settings.h"
 #include "app/TabelaEditavel.h"
@@ -26,11 +32,13 @@
 #include "desktop/Caixas.h"
 #include "desktop/Programa.h"
 #include "desktop/RelatorioPreview.h"
+#include "desktop/GeradorFrontEnd.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
 #include "desktop/parameters/Cadastros.h"
+#include "desktop/parameters/CampoData.h"
 #include "desktop/parameters/Deducoes.h"
 #include "desktop/parameters/Localizadores.h"
 #include "desktop/parameters/OrgaoUnidade.h"
@@ -127,8 +135,8 @@ int main(int argc, char** argv) {
         }
     }
     setProgramFolder(instalacao);
-    // As the program itself: amounts and dates in the Brazilian form.
-    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // As the program itself: amounts, dates and Qt's own dialogs in Brazilian Portuguese.
+    usaPortuguesDoBrasil(app);
     const QString saida = instalacao + "/saida";
     QDir().mkpath(saida);
 
@@ -158,6 +166,13 @@ int main(int argc, char** argv) {
     {
         TFrmCadVinculo cadVinculo(programa.DM, &principal);
         salvaManutencao(cadVinculo, "cad-vinculo");
+        // A court link's PCASP account, 17 digits, whole in its field.
+        cadVinculo.show();
+        cadVinculo.BtnAlterar->click();
+        cadVinculo.edtBalco->setText(QStringLiteral("72111010100000000"));
+        salva(cadVinculo, "cad-vinculo-conta.png");
+        cadVinculo.BtnCancel->click();
+        cadVinculo.close();
         TFrmVinculo vinculo(programa.DM, &principal);
         salvaManutencao(vinculo, "vinculo-tce");
         TFrmCadSubGrupo subgrupo(programa.DM, &principal);
@@ -184,6 +199,24 @@ int main(int argc, char** argv) {
         salvaLocalizador(empresas, "pesquisa-empresa");
         TFrmPublicacao publicacao(programa.DM, &principal);
         salvaManutencao(publicacao, "publicacao");
+        // A new declaration whose date is typed with the keyboard, and its calendar.
+        publicacao.show();
+        publicacao.BtnIncluir->click();
+        publicacao.cbTipo->setCurrentIndex(0);
+        emit publicacao.cbTipo->activated(0);
+        publicacao.dtData->setFocus();
+        publicacao.dtData->setCursorPosition(0);
+        for (const QChar c : QStringLiteral("15/06/2026")) {
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(publicacao.dtData, &tecla);
+        }
+        salva(publicacao, "publicacao-data-digitada.png");
+        publicacao.dtData->abreCalendario();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        salva(*publicacao.dtData->calendarWidget(), "publicacao-calendario.png");
+        publicacao.dtData->calendarWidget()->hide();
+        publicacao.BtnCancel->click();
+        publicacao.close();
         publicacao.show();
         publicacao.BtnAlterar->click();
         publicacao.BtnTexto->click();
@@ -224,11 +257,21 @@ int main(int argc, char** argv) {
         lista.show();
         lista.DBGrid1->selectRow(4);
         salvaLocalizador(lista, "lista-receita-deducao");
+        // A synthetic account highlighted: its code in bold, whole.
+        lista.show();
+        lista.DBGrid1->selectRow(1);
+        salvaLocalizador(lista, "lista-receita-deducao-sintetica");
     }
 
     principal.GeradorXML();
     auto* gerador = qobject_cast<TFrmGerador*>(principal.filho());
     if (!gerador) return 4;
+    // The wait window a generator shows (the trial balance's).
+    gerador->frontEnd().showWait(QStringLiteral("Aguarde..."),
+                                       QStringLiteral("Aguarde\rPode Demorar!"));
+    if (TfrmAguardeVista* aguarde = TfrmAguardeVista::atual())
+        salva(*aguarde, "aguarde-pode-demorar.png");
+    gerador->frontEnd().hideWait();
     auto* referencias = gerador->findChild<QComboBox*>(QStringLiteral("CbRef"));
     referencias->setCurrentIndex(referencias->findText(referencia, Qt::MatchStartsWith));
     gerador->findChild<QLineEdit*>(QStringLiteral("EdtLocal"))->setText(saida + "/");
@@ -254,6 +297,35 @@ int main(int argc, char** argv) {
     gerador->findChild<QPushButton*>(QStringLiteral("RzBitBtn1"))->click();
     loop.exec();
     salva(principal, "gerador.png");
+    // The list of a whole run on the smaller screens: every column whole.
+    for (const QSize tamanho : {QSize(1280, 720), QSize(1366, 768)}) {
+        principal.resize(tamanho);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        salva(principal, QString("gerador-%1x%2.png").arg(tamanho.width()).arg(tamanho.height()));
+    }
+    principal.resize(1280, 800);
+
+    // Qt's folder picker, in its detail view: the kind of a folder and the dates in
+    // Portuguese whatever the environment's locale.
+    QTimer::singleShot(0, [] {
+        auto fotografa = std::make_shared<QTimer>();
+        fotografa->setInterval(20);
+        QObject::connect(fotografa.get(), &QTimer::timeout, [fotografa] {
+            auto* seletor = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!seletor) return;
+            fotografa->stop();
+            seletor->setViewMode(QFileDialog::Detail);
+            seletor->resize(900, 500);
+            QElapsedTimer espera;
+            espera.start();
+            while (espera.elapsed() < 1500) QCoreApplication::processEvents();
+            salva(*seletor, "seletor-de-pasta.png");
+            seletor->reject();
+        });
+        fotografa->start();
+    });
+    Caixas().escolhePasta(&principal, QStringLiteral("Selecione onde o Arquivo será Gerado"),
+                          saida);
 
     // "Conferir" on the same reference and entity: the list it shows.
     QObject::connect(gerador, &TFrmGerador::conferenciaTerminada, &loop, &QEventLoop::quit);

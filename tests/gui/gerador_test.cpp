@@ -16,10 +16,13 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QToolButton>
+#include <thread>
 
 #include "app/Settings.h"
+#include "desktop/GeradorFrontEnd.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
+#include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
 #include "files/GeneratorTable.h"
 #include "generation/ErrorLog.h"
@@ -311,7 +314,9 @@ TEST_F(GeradorTest, CancelDuringARunThenRunAgain) {
     EXPECT_TRUE(janela->emExecucao());
     EXPECT_FALSE(gerar()->isEnabled());
     EXPECT_FALSE(CbRef()->isEnabled());
-    // While rows stream in, the file's bar is still (no busy animation) and counts them.
+    // While rows stream in, the file's bar is still (no busy animation) and counts them (the
+    // window draws the run's progress a few dozen times a second).
+    ASSERT_TRUE(test::espera([&] { return lstArqs()->cellWidget(1, 1) != nullptr; }));
     auto* barra = qobject_cast<QProgressBar*>(lstArqs()->cellWidget(1, 1));
     ASSERT_NE(barra, nullptr);
     {
@@ -452,4 +457,67 @@ TEST_F(GeradorTest, ConferirListsTheProblemsOfTheChosenReferenceAndWritesNothing
     EXPECT_TRUE(QDir(saida.path()).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(ErrorLog::filePath()));
     EXPECT_FALSE(QFileInfo::exists(ModuleSettings::filePath()));
+}
+
+// The wait window a generator shows: its caption on two bold lines ("Aguarde" and "Pode
+// Demorar!"), with no second text under them; without a caption of its own, the run's.
+TEST_F(GeradorTest, TheWaitWindowOfAGeneratorShowsItsCaptionOnTwoLines) {
+    const struct {
+        const char* texto;
+        const char* legenda;
+    } casos[] = {
+        {"Aguarde\rPode Demorar!", "Aguarde\nPode Demorar!"},
+        {"Aguarde\rPreparando Movimento...", "Aguarde\nPreparando Movimento..."},
+        {"", "Aguarde..."},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        janela->frontEnd().showWait(QStringLiteral("Aguarde..."),
+                                          QString::fromUtf8(caso.texto));
+        TfrmAguardeVista* aguarde = TfrmAguardeVista::atual();
+        ASSERT_NE(aguarde, nullptr);
+        EXPECT_TRUE(aguarde->isVisible());
+        const auto* legenda = aguarde->findChild<QLabel*>(QStringLiteral("lblCaption"));
+        const auto* texto = aguarde->findChild<QLabel*>(QStringLiteral("lblTexto"));
+        ASSERT_TRUE(legenda && texto);
+        EXPECT_EQ(legenda->text(), QString::fromUtf8(caso.legenda));
+        EXPECT_TRUE(legenda->font().bold());
+        EXPECT_FALSE(texto->isVisible());
+        EXPECT_TRUE(texto->text().isEmpty());
+        janela->frontEnd().hideWait();
+        EXPECT_EQ(TfrmAguardeVista::atual(), nullptr);
+    }
+}
+
+// The file's progress, which a run reports every few hundred rows (thousands of times a
+// second on a large journal), leaves the window's event queue alone: the window draws only
+// the latest value, when it draws.
+TEST_F(GeradorTest, TheFileProgressOfARunDoesNotFloodTheWindow) {
+    StatusRow linha;
+    linha.arquivo = QStringLiteral("MovimentoContabil.xml");
+    linha.tipo = QStringLiteral("01º Bimestre");
+    janela->adicionaLinha(0, linha);
+    auto& frontEnd = janela->frontEnd();
+    std::thread corrida([&frontEnd] {
+        for (qint64 i = 1; i <= 20000; ++i) frontEnd.fileProgress(0, i * 256, 20000 * 256, true);
+    });
+    corrida.join();
+    struct ContaChamadas : QObject {
+        int chamadas = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::MetaCall) ++chamadas;
+            return false;
+        }
+    } conta;
+    QCoreApplication::instance()->installEventFilter(&conta);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&conta);
+    // Not one call per report (the window's own calls aside).
+    EXPECT_LT(conta.chamadas, 20);
+    EXPECT_EQ(lstArqs()->cellWidget(0, 1), nullptr);  // not drawn yet
+    frontEnd.aplicaProgresso();
+    auto* barra = qobject_cast<QProgressBar*>(lstArqs()->cellWidget(0, 1));
+    ASSERT_NE(barra, nullptr);
+    EXPECT_EQ(barra->value(), barra->maximum());
+    EXPECT_EQ(barra->text(), "100%");
 }

@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -24,14 +23,19 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "app/DatabaseSession.h"
 #include "app/TabelaEditavel.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/parameters/Cadastros.h"
+#include "desktop/parameters/CampoData.h"
 #include "desktop/parameters/Localizadores.h"
 #include "desktop/parameters/Publicacao.h"
+#include "desktop/parameters/TraduzErro.h"
 #include "generation/ErrorLog.h"
 #include "files/GeneratorTable.h"
 #include "generation/GenerationRun.h"
@@ -195,7 +199,8 @@ TEST_F(CadastrosTest, PublicationInsertedChecksItsFieldsInOrderThenChangedAndDel
     EXPECT_TRUE(janela.BtnTexto->isEnabled());
     EXPECT_FALSE(janela.DBGrid1->isEnabled());
     EXPECT_EQ(janela.cbTipo->currentIndex(), -1);
-    EXPECT_EQ(janela.dtData->date(), TFrmPublicacao::semData());
+    EXPECT_TRUE(janela.dtData->vazio());
+    EXPECT_FALSE(janela.dtData->date().isValid());
     EXPECT_EQ(janela.focusWidget(), janela.cbTipo);
     // Enter and Down go to the next field of the line, Up to the previous one.
     const std::tuple<QWidget*, int, QWidget*> movimentos[] = {
@@ -342,6 +347,102 @@ TEST_F(CadastrosTest, AlterarAndExcluirOnNoPublicationSayThereIsNone) {
     session.execute("DROP TABLE TCEAL_PUBL_COPIA");
 }
 
+// The publication date typed with the keyboard, as a user does: into the empty date of a
+// new declaration, with or without its separators, over the date of a saved one, and a
+// date that does not exist; the date leaves its field with Tab and reaches the database.
+TEST_F(CadastrosTest, PublicationDateTypedWithTheKeyboardIsSaved) {
+    TFrmPublicacao janela(session);
+    janela.show();
+    // Types into whatever has the focus, then leaves it with Tab.
+    auto digitaNoFoco = [&janela](const QString& teclas) {
+        for (const QChar c : teclas) tecla(janela.focusWidget(), Qt::Key_unknown, QString(c));
+    };
+    auto tab = [&janela] { tecla(janela.focusWidget(), Qt::Key_Tab); };
+    auto dataGravada = [this] {
+        return valor(
+            "SELECT DATA FROM TCEAL_PUBL WHERE TIPO = 'RGF' AND BIMESTRE = '4' AND "
+            "EXERCICIO = '2026'");
+    };
+
+    janela.BtnIncluir->click();
+    janela.cbTipo->setCurrentIndex(0);
+    emit janela.cbTipo->activated(0);
+    digita(janela.edtBimestre, "4");
+    digita(janela.edtExercicio, "2026");
+    janela.edtExercicio->setFocus();
+    tab();
+    ASSERT_EQ(janela.focusWidget(), janela.dtData);
+    digitaNoFoco("15/06/2026");
+    EXPECT_EQ(janela.dtData->text(), "15/06/2026");
+    tab();
+    EXPECT_EQ(janela.focusWidget(), janela.edtLocal);
+    EXPECT_EQ(janela.dtData->text(), "15/06/2026");
+    digitaNoFoco(QString::fromUtf8("Diário Oficial do Município"));
+    janela.BtnOk->click();
+    EXPECT_TRUE(caixas.mensagens.empty()) << mensagens().join("\n").toStdString();
+    EXPECT_FALSE(janela.emEdicao());
+    EXPECT_EQ(dataGravada(), "15/06/2026");
+
+    // Over a saved date, from the keyboard: the digits alone, then a day that does not exist.
+    const struct {
+        const char* teclas;
+        const char* mostrada;
+        const char* gravada;  // empty: refused with a message
+    } casos[] = {
+        {"01072026", "01/07/2026", "01/07/2026"},
+        {"31/02/2026", "31/02/2026", ""},
+        {"2", "2_/__/____", ""},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.teclas);
+        caixas.mensagens.clear();
+        const QString antes = dataGravada();
+        const int linha = janela.tabela().localiza(
+            {{"TIPO", texto("RGF")}, {"BIMESTRE", texto("4")}, {"EXERCICIO", texto("2026")}});
+        ASSERT_GE(linha, 0);
+        janela.DBGrid1->selectRow(linha);
+        janela.BtnAlterar->click();
+        janela.edtExercicio->setFocus();
+        tab();
+        ASSERT_EQ(janela.focusWidget(), janela.dtData);
+        digitaNoFoco(QString::fromLatin1(caso.teclas));
+        tab();
+        EXPECT_EQ(janela.dtData->displayText(), QString::fromLatin1(caso.mostrada));
+        janela.BtnOk->click();
+        if (*caso.gravada) {
+            EXPECT_TRUE(caixas.mensagens.empty()) << mensagens().join("\n").toStdString();
+            EXPECT_EQ(dataGravada(), QString::fromLatin1(caso.gravada));
+            continue;
+        }
+        ASSERT_EQ(caixas.mensagens.size(), 1u);
+        EXPECT_EQ(caixas.mensagens[0].title, QString::fromUtf8("Atenção"));
+        EXPECT_TRUE(caixas.mensagens[0].text.contains("dd/mm/aaaa"))
+            << mensagens().join("\n").toStdString();
+        EXPECT_EQ(janela.focusWidget(), janela.dtData);
+        EXPECT_TRUE(janela.emEdicao());
+        EXPECT_EQ(dataGravada(), antes);
+        janela.BtnCancel->click();
+    }
+
+    // The calendar opens at the field's date, or at today for a new declaration.
+    janela.BtnAlterar->click();
+    janela.dtData->abreCalendario();
+    EXPECT_TRUE(janela.dtData->calendarWidget()->isVisible());
+    EXPECT_EQ(janela.dtData->calendarWidget()->selectedDate(), QDate(2026, 7, 1));
+    emit janela.dtData->calendarWidget()->clicked(QDate(2026, 7, 3));
+    EXPECT_FALSE(janela.dtData->calendarWidget()->isVisible());
+    EXPECT_EQ(janela.dtData->text(), "03/07/2026");
+    janela.BtnOk->click();
+    EXPECT_EQ(dataGravada(), "03/07/2026");
+    janela.BtnIncluir->click();
+    janela.dtData->abreCalendario();
+    EXPECT_EQ(janela.dtData->calendarWidget()->selectedDate(), QDate::currentDate());
+    janela.dtData->calendarWidget()->hide();
+    janela.BtnCancel->click();
+
+    session.execute("DELETE FROM TCEAL_PUBL WHERE EXERCICIO = '2026'");
+}
+
 // --- Budget units ----------------------------------------------------------------------
 
 TEST_F(CadastrosTest, UnitIdentifierPickedWithF2AndSaved) {
@@ -482,6 +583,96 @@ TEST_F(CadastrosTest, UnitSaveRefusedByTheDatabaseRollsBackAndStaysInEditMode) {
     }
     session.execute("DROP TRIGGER TABUNIDADE_TRAVA");
     session.execute("DROP EXCEPTION E_DIARIO_TRAVADO");
+}
+
+// Another connection (another user, another program) holds a unit's row: Confirmar waits a
+// few seconds, not as long as the other keeps it, then says the row is busy and to try
+// again; the program goes on, the window stays in edit mode with the change pending, and
+// the same Confirmar saves it once the row is free.
+TEST_F(CadastrosTest, AUnitRowHeldByAnotherConnectionIsWaitedForBrieflyAndReported) {
+    // The other connection: it changes the row and keeps it until released (or for 20 s,
+    // should the window wait for it).
+    std::promise<void> travou;
+    std::promise<void> solta;
+    std::thread outro([&travou, futuro = solta.get_future()]() mutable {
+        DatabaseSession outraConexao;
+        outraConexao.open();
+        {
+            ChangeTransaction transacao(outraConexao);
+            transacao.execute("UPDATE TABUNIDADE SET NOME = NOME WHERE CODLO = '010202'");
+            travou.set_value();
+            futuro.wait_for(std::chrono::seconds(20));
+        }  // rolled back
+        outraConexao.close();
+    });
+    travou.get_future().wait();
+    int fins = 0;
+    setFimDoPrograma([&fins] { ++fins; });
+
+    TFrmUnidOrc janela(session);
+    janela.show();
+    const int coluna = janela.tabela().campo("CODAUDESP");
+    const int linha = janela.tabela().localiza({{"CODLO", texto("010202")}});
+    ASSERT_GE(linha, 0);
+    const QString antes = valor("SELECT CODAUDESP FROM TABUNIDADE WHERE CODLO = '010202'");
+    janela.BtnAlterar->click();
+    janela.DBGrid1->setCurrentIndex(janela.tabela().index(linha, coluna));
+    ASSERT_TRUE(janela.tabela().setData(janela.tabela().index(linha, coluna), "11"));
+    janela.BtnOk->click();
+
+    ASSERT_EQ(caixas.mensagens.size(), 2u) << mensagens().join("\n").toStdString();
+    EXPECT_EQ(caixas.mensagens[0].title, QString::fromUtf8("Atenção"));
+    EXPECT_EQ(caixas.mensagens[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(caixas.mensagens[0].text.startsWith(QString::fromUtf8(
+        "Outro usuário ou programa está alterando este mesmo registro neste momento.")))
+        << caixas.mensagens[0].text.toStdString();
+    EXPECT_TRUE(caixas.mensagens[0].text.contains("tente novamente"));
+    EXPECT_EQ(caixas.mensagens[1].text,
+              QString::fromUtf8("Erro ao Gravar, favor verificar travas em DIÁRIO/RAZÃO!"));
+    EXPECT_EQ(fins, 0);  // the program goes on
+    EXPECT_TRUE(janela.emEdicao());
+    EXPECT_TRUE(janela.tabela().temPendencias());
+    EXPECT_EQ(janela.tabela().texto(linha, "CODAUDESP"), "11");
+
+    // The row is free again: the same change goes.
+    solta.set_value();
+    outro.join();
+    caixas.mensagens.clear();
+    janela.BtnOk->click();
+    EXPECT_TRUE(caixas.mensagens.empty()) << mensagens().join("\n").toStdString();
+    EXPECT_FALSE(janela.emEdicao());
+    EXPECT_EQ(valor("SELECT CODAUDESP FROM TABUNIDADE WHERE CODLO = '010202'"), "11");
+    setFimDoPrograma({});
+    session.execute("UPDATE TABUNIDADE SET CODAUDESP = " + antes.toLatin1() +
+                    " WHERE CODLO = '010202'");
+}
+
+// The engine's texts for a row another transaction holds are a conflict, not a deadlock of
+// the program: one message, and the program goes on.
+TEST(TraduzErroTravas, ARowHeldByAnotherTransactionIsNoReasonToEndTheProgram) {
+    test::CaixasDeTeste caixas;
+    int fins = 0;
+    setFimDoPrograma([&fins] { ++fins; });
+    const char* textos[] = {
+        "lock time-out on wait transaction\ndeadlock\nupdate conflicts with concurrent update\n"
+        "concurrent transaction number is 812",
+        "lock conflict on no wait transaction\ndeadlock\nupdate conflicts with concurrent "
+        "update\nconcurrent transaction number is 812",
+        "deadlock\nupdate conflicts with concurrent update\nconcurrent transaction number is 77",
+    };
+    for (const char* texto : textos) {
+        SCOPED_TRACE(texto);
+        caixas.mensagens.clear();
+        EXPECT_TRUE(conflitoDeTrava(QString::fromLatin1(texto)));
+        EXPECT_TRUE(TRADUZ_ERRO_BD(nullptr, QString::fromLatin1(texto)));
+        ASSERT_EQ(caixas.mensagens.size(), 1u);
+        EXPECT_EQ(caixas.mensagens[0].title, QString::fromUtf8("Atenção"));
+        EXPECT_TRUE(caixas.mensagens[0].text.contains(QString::fromLatin1(texto)));
+    }
+    EXPECT_EQ(fins, 0);
+    // A deadlock of the program's own is still one.
+    EXPECT_FALSE(conflitoDeTrava(QStringLiteral("deadlock")));
+    setFimDoPrograma({});
 }
 
 // --- Bank accounts and extra-budget kinds ----------------------------------------------

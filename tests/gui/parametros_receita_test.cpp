@@ -606,3 +606,31 @@ TEST_F(ReceitaParametrosTest, TheNextRunReportsUnderWhatTheWindowsChose) {
 }
 
 }  // namespace
+
+// The list of the court's deduction accounts shows every code whole, whatever the font:
+// a synthetic account, bold when highlighted, too.
+TEST_F(ReceitaParametrosTest, TheDeductionListShowsEveryCodeWholeAlsoInBold) {
+    const QFont antes = QApplication::font();
+    for (const int pixels : {12, 16, 22}) {
+        SCOPED_TRACE(pixels);
+        QFont fonte = antes;
+        fonte.setPixelSize(pixels);
+        QApplication::setFont(fonte);
+        TFrmListaReceitaDeducao lista;
+        lista.show();
+        ASSERT_GT(lista.lista()->rowCount(), 0);
+        QFont negrito = lista.DBGrid1->font();
+        negrito.setBold(true);
+        const QFontMetrics medida(negrito);
+        int sinteticas = 0;
+        for (int r = 0; r < lista.lista()->rowCount(); ++r) {
+            const QString codigo = lista.lista()->item(r, 0)->text();
+            if (lista.lista()->item(r, 2)->text() == "S") ++sinteticas;
+            // The text, with the cell's margins on both sides.
+            EXPECT_GE(lista.DBGrid1->columnWidth(0), medida.horizontalAdvance(codigo) + 6)
+                << codigo.toStdString();
+        }
+        EXPECT_GT(sinteticas, 0);
+    }
+    QApplication::setFont(antes);
+}

@@ -429,3 +429,33 @@ TEST_F(VinculosTest, AClassificationSaveOfADeletedLinkRollsBackEveryRow) {
         {texto("CONTRIBUIÇÃO ILUMINAÇÃO PÚBLICA")});
     janela.BtnCancel->click();
 }
+
+// The account field shows the longest code it takes (21 digits) whole, whatever the size
+// of the font: nothing of it scrolls out of view.
+TEST_F(VinculosTest, TheAccountFieldShowsItsLongestCodeWhole) {
+    const QFont antes = QApplication::font();
+    for (const int pixels : {12, 16, 22}) {
+        SCOPED_TRACE(pixels);
+        QFont fonte = antes;
+        fonte.setPixelSize(pixels);
+        QApplication::setFont(fonte);
+        TFrmCadVinculo janela(session);
+        janela.show();
+        for (const QString& codigo : {QString(17, '8'), QString(21, '8')}) {
+            SCOPED_TRACE(codigo.size());
+            QLineEdit* conta = janela.edtBalco;
+            auto cursor = [conta] {
+                return conta->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+            };
+            conta->setMaxLength(21);
+            conta->setText(codigo);
+            conta->setCursorPosition(0);
+            const int inicio = cursor();
+            conta->setCursorPosition(codigo.size());
+            // A code that does not fit moves left to show its end.
+            EXPECT_GE(cursor() - inicio, conta->fontMetrics().horizontalAdvance(codigo) - 1);
+            EXPECT_LE(cursor(), conta->width());
+        }
+    }
+    QApplication::setFont(antes);
+}

@@ -2,14 +2,20 @@
 // without a child window, "Log de Erros" with and without a log, and the single child.
 
 #include <gtest/gtest.h>
+#include <utime.h>
 
 #include <QDateTime>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
+#include <QTreeView>
 #include <climits>
 #include <stdexcept>
 
@@ -19,6 +25,7 @@
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
 #include "generation/ErrorLog.h"
+#include "files/GeneratorTable.h"
 #include "sicap/Funcoes.h"
 #include "tests/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -275,4 +282,132 @@ TEST(QtTranslationsTest, FilePickerAndPrintPreviewSpeakPortuguese) {
               QString::fromUtf8("Visualizar impressão"));
     QCoreApplication::removeTranslator(translator);
     delete translator;
+}
+
+// The status list of the generator window shows every column whole, the list scrolling
+// (a run of 27 files), from 1280 x 720 up: no column is clipped and nothing scrolls sideways.
+TEST_F(PrincipalTest, EveryColumnOfTheStatusListFitsFrom1280x720Up) {
+    const QSize tamanhos[] = {{1280, 720}, {1280, 800}, {1366, 768}, {1920, 1080}};
+    for (const QSize& tamanho : tamanhos) {
+        SCOPED_TRACE(QString("%1x%2").arg(tamanho.width()).arg(tamanho.height()).toStdString());
+        janela->resize(tamanho);
+        janela->GeradorXML();
+        auto* gerador = qobject_cast<TFrmGerador*>(janela->filho());
+        ASSERT_NE(gerador, nullptr);
+        auto* lista = gerador->findChild<QTableWidget*>(QStringLiteral("lstArqs"));
+        ASSERT_NE(lista, nullptr);
+        // The longest names of the list, row after row until it scrolls.
+        QStringList nomes;
+        for (const GeneratorStep& step : generatorTable())
+            nomes << (step.generator.statusName.isEmpty() ? step.generator.fileName
+                                                          : step.generator.statusName);
+        for (int r = 0; r < 27; ++r) {
+            StatusRow linha;
+            linha.arquivo = nomes[r % nomes.size()];
+            linha.status = QStringLiteral("Arquivo com Erros Impeditivos");
+            linha.tipo = QString::fromUtf8("01º Bimestre");
+            linha.registros = QStringLiteral("1234567");
+            linha.data = QStringLiteral("31/12/2026");
+            linha.tamanho = QStringLiteral("123456,789 Kb");
+            linha.icon = kIconImpeditivo;
+            gerador->adicionaLinha(r, linha);
+        }
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        if (tamanho.height() <= 800) {
+            ASSERT_TRUE(lista->verticalScrollBar()->isVisible());
+        }
+        EXPECT_EQ(lista->horizontalScrollBar()->maximum(), 0);
+        const int largura = lista->viewport()->width();
+        for (int c = 0; c < lista->columnCount(); ++c) {
+            SCOPED_TRACE(lista->horizontalHeaderItem(c)->text().toStdString());
+            EXPECT_LE(lista->columnViewportPosition(c) + lista->columnWidth(c), largura);
+            // Each column keeps its width, but the file name's, which keeps its longest name.
+            if (c > 0) {
+                EXPECT_EQ(lista->columnWidth(c), TFrmGerador::kLarguras[c]);
+            }
+        }
+        const QFontMetrics medida(lista->font());
+        for (const QString& nome : nomes)
+            EXPECT_GE(lista->columnWidth(0),
+                      medida.horizontalAdvance(nome) + lista->iconSize().width())
+                << nome.toStdString();
+        // The size with its unit, whole.
+        EXPECT_GE(lista->columnWidth(5), medida.horizontalAdvance("123456,789 Kb"));
+    }
+}
+
+// The folder picker in Portuguese whatever the environment's locale: the kind of a folder
+// and the dates of the files in the program's form.
+TEST(QtTranslationsTest, TheFolderPickerSaysPastaAndWritesDatesAsTheProgramDoes) {
+    const QLocale antes;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTranslator* translator = installQtTranslations(*QCoreApplication::instance());
+    test::TempFolder pasta;
+    ASSERT_TRUE(QDir().mkpath(pasta.path("BIM012026")));
+    // The picker lists folders only: the folder's own date.
+    const QDateTime quando(QDate(2026, 12, 17), QTime(9, 30));
+    const utimbuf tempos{quando.toSecsSinceEpoch(), quando.toSecsSinceEpoch()};
+    ASSERT_EQ(::utime(QFile::encodeName(pasta.path("BIM012026")).constData(), &tempos), 0);
+    QString tipo, data;
+    test::quandoModal("QFileDialog", [&](QWidget* janelaDoSeletor) {
+        auto* detalhes = janelaDoSeletor->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(detalhes, nullptr);
+        QAbstractItemModel* modelo = detalhes->model();
+        // The folder's kind and the file's date, once the file system model has read them.
+        test::espera(
+            [&] {
+                const QModelIndex raiz = detalhes->rootIndex();
+                for (int r = 0; r < modelo->rowCount(raiz); ++r) {
+                    const QString nome = modelo->index(r, 0, raiz).data().toString();
+                    if (nome != "BIM012026") continue;
+                    tipo = modelo->index(r, 2, raiz).data().toString();
+                    data = modelo->index(r, 3, raiz).data().toString();
+                }
+                return !tipo.isEmpty() && !data.isEmpty();
+            },
+            10000);
+        static_cast<QDialog*>(janelaDoSeletor)->reject();
+    });
+    Caixas().escolhePasta(nullptr, QStringLiteral("Selecione"), pasta.path());
+    EXPECT_EQ(tipo, "Pasta");
+    EXPECT_EQ(data, "17/12/2026 09:30");
+    QLocale::setDefault(antes);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+// A box of the main window (the catalogue import's at start, when the window is still
+// being maximised) stays centred on it while the window moves and grows under it.
+TEST_F(PrincipalTest, ABoxStaysCentredOnTheMainWindowWhileItIsMaximised) {
+    janela->setGeometry(40, 30, 900, 600);
+    QCoreApplication::processEvents();
+    std::vector<std::pair<QPoint, QPoint>> centros;  // the box's, the window's
+    for (const bool pergunta : {false, true}) {
+        SCOPED_TRACE(pergunta);
+        centros.clear();
+        test::quandoModal("QMessageBox", [&](QWidget* caixa) {
+            centros.emplace_back(caixa->geometry().center(), janela->geometry().center());
+            janela->setGeometry(0, 0, 1366, 768);
+            QCoreApplication::processEvents();
+            centros.emplace_back(caixa->geometry().center(), janela->geometry().center());
+            static_cast<QDialog*>(caixa)->reject();
+        });
+        setCaixas(nullptr);  // the program's own boxes
+        if (pergunta)
+            Caixas().pergunta(janela.get(), QStringLiteral("Atenção"), QStringLiteral("Sair?"));
+        else
+            Caixas().mensagem(janela.get(),
+                              {QStringLiteral("Erro"),
+                               QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do "
+                                              "TABDEF(AUXTD8)!"),
+                               MessageIcon::Error});
+        setCaixas(&caixas);
+        ASSERT_EQ(centros.size(), 2u);
+        for (const auto& [caixa, principal] : centros) {
+            EXPECT_LE(std::abs(caixa.x() - principal.x()), 2);
+            EXPECT_LE(std::abs(caixa.y() - principal.y()), 2);
+        }
+        janela->setGeometry(40, 30, 900, 600);
+        QCoreApplication::processEvents();
+    }
 }
