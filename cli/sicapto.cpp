@@ -69,12 +69,19 @@ const Command kCommands[] = {
     {"bd", runBd, "bd criar ARQUIVO.FDB            cria uma base de dados vazia da suíte",
      "Cria ARQUIVO.FDB (WIN1252) com todas as tabelas e colunas que o módulo lê ou grava.\n"
      "O arquivo não pode existir; a pasta deve existir.\n"},
-    {"demo", runDemo, "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração",
+    {"demo", runDemo,
+     "demo PASTA [--ano AAAA] [--escala N] [--com-problemas]   monta uma instalação de "
+     "demonstração",
      "Monta em PASTA uma instalação completa: ZEFRA.INI em modo local, a base do exercício\n"
-     "ZEFRA_8/DADOS/ARQ<ano>/ZEFRA<ano>.FDB com um município fictício e a pasta TABDEF.\n\n"
-     "  --ano AAAA    exercício da demonstração\n"
-     "  --escala N    multiplica as tabelas de movimento (100: cerca de um milhão de\n"
-     "                lançamentos no diário)\n"},
+     "ZEFRA_8/DADOS/ARQ<ano>/ZEFRA<ano>.FDB com um município fictício e a pasta TABDEF.\n"
+     "Os dados saem limpos: toda referência de toda entidade gera sem erro impeditivo.\n\n"
+     "  --ano AAAA        exercício da demonstração\n"
+     "  --escala N        multiplica as tabelas de movimento (100: cerca de um milhão de\n"
+     "                    lançamentos no diário)\n"
+     "  --com-problemas   mantém os problemas de uma base real, para ver o log de erros e as\n"
+     "                    janelas de parâmetros: credores com CPF/CNPJ inválido, dedução\n"
+     "                    lançada sem retenção, notas fiscais sem autorização ou série, uma\n"
+     "                    entidade sem órgão/unidade das receitas, deduções sem código TCE\n"},
     {"gerar", runGerar,
      "gerar -r REF -e N -d PASTA [--pdf ARQUIVO] [--json]   gera os arquivos de uma referência "
      "para uma entidade, uma lista ou todas",
@@ -170,6 +177,8 @@ Outcome runBd(const QStringList& args) {
 }
 
 Outcome runDemo(const QStringList& args) {
+    const QString kDemoUsage =
+        QStringLiteral("Uso: sicapto demo PASTA [--ano AAAA] [--escala N] [--com-problemas]");
     demo::DemoOptions options;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -184,16 +193,17 @@ Outcome runDemo(const QStringList& args) {
             number(a, options.year);
         } else if (a == "--escala") {
             number(a, options.scale);
+        } else if (a == "--com-problemas") {
+            options.problems = true;
         } else if (a.startsWith('-')) {
             return refuse("Opção desconhecida: " + a);
         } else if (options.folder.isEmpty()) {
             options.folder = a;
         } else {
-            return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
+            return refuse(kDemoUsage);
         }
     }
-    if (options.folder.isEmpty())
-        return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
+    if (options.folder.isEmpty()) return refuse(kDemoUsage);
     const QString ini = demo::createDemoInstallation(
         options, [](const QString& line) { err() << line << Qt::endl; });
     out() << "Instalação de demonstração pronta: " << ini << Qt::endl;

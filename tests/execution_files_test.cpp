@@ -566,7 +566,8 @@ TEST_F(ExecutionFiles, RefusedStatementLeavesNoFile) {
 // files written before stay whole, what was logged before is saved, the diary lock stays.
 TEST(ExecutionRun, ARefusedStatementStopsTheRunWithStatusFour) {
     TempFolder folder;
-    const RunResult made = runSicapto({"demo", folder.path("inst"), "--ano", "2017"});
+    const RunResult made =
+        runSicapto({"demo", folder.path("inst"), "--ano", "2017", "--com-problemas"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QString database = folder.path("inst/ZEFRA_8/DADOS/ARQ2017/ZEFRA2017.FDB");
     QDate trava;

@@ -19,7 +19,8 @@ class GerarCommand : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         demo = new TempFolder();
-        const RunResult made = runSicapto({"demo", demo->path("inst"), "--ano", "2017"});
+        const RunResult made =
+            runSicapto({"demo", demo->path("inst"), "--ano", "2017", "--com-problemas"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         QDir().mkpath(demo->path("saida"));
     }

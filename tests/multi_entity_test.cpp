@@ -24,7 +24,8 @@ class MultiEntity : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         demo = new TempFolder();
-        const RunResult made = runSicapto({"demo", demo->path("inst"), "--ano", "2026"});
+        const RunResult made =
+            runSicapto({"demo", demo->path("inst"), "--ano", "2026", "--com-problemas"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         // The demo leaves the health fund without the unit of its revenue (a row for the
         // parameter window); here every entity runs.

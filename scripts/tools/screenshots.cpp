@@ -123,6 +123,9 @@ int main(int argc, char** argv) {
         if (!QFileInfo::exists(instalacao + "/ZEFRA.INI")) {
             demo::DemoOptions options;
             options.folder = instalacao;
+            // With its faults: the error-log preview and the Conferir list have something
+            // to show.
+            options.problems = true;
             demo::createDemoInstallation(options);
         }
     }
