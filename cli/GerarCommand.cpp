@@ -439,7 +439,9 @@ Outcome runSeveralEntities(const GerarOptions& options) {
     if (const std::optional<Outcome> refusal = checkArguments(options)) return *refusal;
     const QString destino = options.destino;
     if (destino.trimmed().isEmpty() || !QFileInfo(localPath(destino)).isDir())
-        return refused("Local onde o Arquivo será gerado Inexistente!");
+        return refused("Local onde o Arquivo será gerado Inexistente!\n" +
+                       QDir::toNativeSeparators(localPath(destino)) +
+                       "\nCrie a pasta ou escolha outra.");
 
     SignalWatcher& watcher = *SignalWatcher::current();
     watcher.takeOver();

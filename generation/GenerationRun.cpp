@@ -142,7 +142,9 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
                       QStringLiteral("Local onde o Arquivo será gerado deve ser informado!"));
     if (!QFileInfo(localPath(context_.Caminho)).isDir())
         return refuse(GenerationResult::Refusal::MissingFolder,
-                      QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+                      "Local onde o Arquivo será gerado Inexistente!\r" +
+                          QDir::toNativeSeparators(localPath(context_.Caminho)) +
+                          "\rCrie a pasta ou escolha outra.");
     // The folder and the run's subfolder must take files: found only when the first file
     // is written, the gates, fix-ups and settings would already be done.
     {

@@ -106,6 +106,22 @@ TEST_F(GerarCommand, WhatIsNotAReferenceOrAnEntityNumberNeverReachesTheDatabase)
     EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 3);
 }
 
+TEST_F(GerarCommand, AMissingOutputFolderIsNamedAfterTheRefusal) {
+    // One entity and every entity: the refusal's first line, then the folder as given.
+    for (const char* entidade : {"1", "todas"}) {
+        SCOPED_TRACE(entidade);
+        const QString missing = demo->path("sem-pasta/saida");
+        const RunResult result = gerar({"-r", "01", "-e", entidade, "-d", missing});
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_TRUE(
+            text(result.err)
+                .contains(QString::fromUtf8("Local onde o Arquivo será gerado Inexistente!\n") +
+                          missing + "\nCrie a pasta ou escolha outra."))
+            << result.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
+}
+
 TEST_F(GerarCommand, BlockingProblemsGiveStatusTwoAndTheLogShowsThemAsTextAndPdf) {
     {
         DatabaseSession session;
