@@ -148,8 +148,12 @@ void printUsage(QTextStream& stream) {
     stream << "Uso: sicapto [--home PASTA] COMANDO [opções]\n\nComandos:\n";
     for (const Command& c : kCommands) stream << "  " << QString::fromUtf8(c.usage) << "\n";
     stream
-        << "\nA pasta do programa (ZEFRA.INI, LOG_TCEAL.XML) é a do executável, ou a de --home,\n"
-           "ou a da variável ZEFRA_HOME. Credenciais da base: ISC_USER e ISC_PASSWORD.\n";
+        << "\nA pasta do programa (ZEFRA.INI, LOG_TCEAL.XML) é a de --home; sem ela, a da "
+           "variável\n"
+           "ZEFRA_HOME; sem ela, a do executável quando tem um ZEFRA.INI; sem ele, a instalação\n"
+           "escolhida no kumba (\"Localizar instalação\", guardada em "
+        << QDir::toNativeSeparators(rememberedInstallationFile())
+        << ").\nCredenciais da base: ISC_USER e ISC_PASSWORD.\n";
     stream.flush();
 }
 

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "desktop/Programa.h"
+#include "desktop/TFrmLocalizaInstalacao.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
 #include "generation/SignalWatcher.h"
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     // Qt's own dialogs (file picker, print preview) in Portuguese when the translations
     // are installed; in English otherwise.
     kumba::installQtTranslations(app);
+
+    // No installation named (or the one chosen before is gone, or --localizar): the user
+    // chooses one before the main window opens.
+    if (!kumba::localizaInstalacao(app.arguments())) return 1;
 
     kumba::Programa programa;
     programa.debug = kumba::Programa::modoDebug(app.arguments());

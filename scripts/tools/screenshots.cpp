@@ -1,7 +1,8 @@
 // Saves PNG pictures of the desktop program for a person to look at: the main window, the
 // parameter windows in browse and edit mode and their lookups,
-// the generator window after a run of a demo installation, the error-log preview and the
-// wait window. Run by scripts/screenshots (offscreen or under a virtual display).
+// the generator window after a run of a demo installation, the error-log preview, the
+// wait window and "Localizar instalação". Run by scripts/screenshots (offscreen or under a virtual
+// display).
 //
 // Usage: kumba_screenshots FOLDER [INSTALLATION] [REFERENCE]
 //   INSTALLATION: a folder with ZEFRA.INI (default: a new demo installation in FOLDER/demo)
@@ -27,6 +28,7 @@
 #include "desktop/Programa.h"
 #include "desktop/RelatorioPreview.h"
 #include "desktop/TFrmGerador.h"
+#include "desktop/TFrmLocalizaInstalacao.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
@@ -137,6 +139,27 @@ int main(int argc, char** argv) {
 
     CaixasDaCaptura caixasDaCaptura;
     setCaixas(&caixasDaCaptura);
+
+    // "Localizar instalação" as a first start shows it, after trying a folder without a
+    // ZEFRA.INI (the cause under the program's message), and after trying the demo.
+    {
+        TFrmLocalizaInstalacao janela(motivoSemInstalacao());
+        janela.show();
+        salva(janela, "localizar-instalacao.png");
+        const auto testa = [&](const QString& pasta, const QString& nome) {
+            janela.escolheOpcao(TFrmLocalizaInstalacao::Opcao::Existente);
+            janela.findChild<QLineEdit*>("edtPastaExistente")->setText(pasta);
+            janela.testaConexao();
+            QElapsedTimer relogio;
+            relogio.start();
+            while (janela.ocupada() && relogio.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            salva(janela, nome);
+        };
+        QDir().mkpath(g_pasta + "/sem-instalacao");
+        testa(g_pasta + "/sem-instalacao", "localizar-instalacao-erro.png");
+        testa(instalacao, "localizar-instalacao-ok.png");
+    }
 
     Programa programa;
     programa.arquivoDoPrograma = QCoreApplication::applicationFilePath();
