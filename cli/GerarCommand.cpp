@@ -21,6 +21,7 @@
 #include "cli/RunJson.h"
 #include "cli/TerminalFrontEnd.h"
 #include "generation/ErrorLog.h"
+#include "generation/ErrorLogHeader.h"
 #include "generation/FileAssurance.h"
 #include "generation/GenerationRun.h"
 #include "generation/ParallelRuns.h"
@@ -142,6 +143,7 @@ struct EntityRun {
     std::vector<LoggedProblem> problems;
     LogComparison comparison;
     QJsonObject totals;
+    QDateTime endedAt;  // when the run ended (the printed log's generation date)
     QString erroTipoGeral;
     bool erroGeral = false;
     // The run's terminal output, kept until it can be printed whole (runs in parallel).
@@ -168,6 +170,7 @@ Outcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession& se
     SignalWatcher& watcher = *SignalWatcher::current();
     std::optional<GenerationRun> run;
     const auto collect = [&] {
+        r.endedAt = QDateTime::currentDateTime();
         r.messages = frontEnd.messages();
         if (!run) return;
         r.status = run->statusList();
@@ -205,7 +208,10 @@ Outcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession& se
         if (result.kind == GenerationResult::Kind::Refused) return Outcome::Refused;
         if (!options.pdf.isEmpty()) {
             if (result.erroGeral) {
-                const Result written = markedReport(r.problems, r.comparison).writePdf(options.pdf);
+                const Result written =
+                    withErrorLogHeader(markedReport(r.problems, r.comparison),
+                                       errorLogHeader(session, run->context(), r.endedAt))
+                        .writePdf(options.pdf);
                 if (!written) err << written.error << Qt::endl;
             } else {
                 err << "Não há registros de Log: o PDF não foi gerado." << Qt::endl;
@@ -227,7 +233,9 @@ Outcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession& se
         // The files the run completed stay; its log was saved and, when something was
         // logged, shown. Then the error, as the application handler shows it.
         if (!options.pdf.isEmpty() && run && run->erroGeral())
-            markedReport(r.problems, r.comparison).writePdf(options.pdf);
+            withErrorLogHeader(markedReport(r.problems, r.comparison),
+                               errorLogHeader(session, run->context(), r.endedAt))
+                .writePdf(options.pdf);
         r.error = describeError(error);
         printError(err, r.error);
         return Outcome::Failed;

@@ -29,6 +29,7 @@
 #include "desktop/parameters/Publicacao.h"
 #include "desktop/parameters/Vinculos.h"
 #include "generation/ErrorLog.h"
+#include "generation/ErrorLogHeader.h"
 #include "sicap/Funcoes.h"
 
 namespace kumba {
@@ -416,7 +417,9 @@ void TFrmPrincipalKUMBA::LogDeErros() {
         caixas().mensagem(this, {QStringLiteral("Erro"), lido.error, MessageIcon::Error});
         return;
     }
-    caixas().visualiza(this, log.report());
+    // Each printed page says which run it is the log of.
+    caixas().visualiza(this,
+                       withErrorLogHeader(log.report(), errorLogHeader(arquivo, &programa_.DM)));
 }
 
 void TFrmPrincipalKUMBA::CadVinculo() {

@@ -7,6 +7,7 @@
 
 #include "app/DatabaseSession.h"
 #include "app/Settings.h"
+#include "generation/ErrorLogHeader.h"
 #include "generation/ModuleSettings.h"
 #include "generation/Referencia.h"
 #include "generation/SharedChanges.h"
@@ -299,17 +300,21 @@ void GenerationRun::endOfRun(bool interruptedByError) {
     if (keepsHistory_ && !interruptedByError) keepHistory();
 
     const bool corrections = !comparison_.corrected.empty();
+    const QDateTime endedAt = QDateTime::currentDateTime();
     if (ErroGeral) {
         if (ErroTipoGeral == "I")
             showMessage("Atenção", "Arquivos gerados com erros Indicativos!", MessageIcon::Warning);
         else
             showMessage("Erro", "Arquivos gerados com erros Impeditivos!", MessageIcon::Error);
-        frontEnd_.previewReport(markedReport(problemsOf(log_), comparison_));
+        frontEnd_.previewReport(withErrorLogHeader(markedReport(problemsOf(log_), comparison_),
+                                                   errorLogHeader(session_, context_, endedAt)));
     } else if (!interruptedByError) {
         // After an error the run did not generate everything: no success message.
         showMessage("OK", "Arquivos gerados com sucesso!", MessageIcon::Information);
         // What the previous run logged and this one no longer finds.
-        if (corrections) frontEnd_.previewReport(markedReport({}, comparison_));
+        if (corrections)
+            frontEnd_.previewReport(withErrorLogHeader(
+                markedReport({}, comparison_), errorLogHeader(session_, context_, endedAt)));
     }
 }
 

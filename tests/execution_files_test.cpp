@@ -415,11 +415,12 @@ TEST_F(ExecutionFiles, VouchersByKindOfDocument) {
     EXPECT_EQ(com(lista, "numeroDocumento", "10.2").at(0)["autorizacaoNotaFiscal"], "");
     // A reinforcement's voucher carries its own year and month.
     EXPECT_EQ(com(lista, "numeroDocumento", "11.1").at(0)["numeroEmpenho"], "2026030000011");
+    // The liquidation has two invoices: the number says which one lacks its data.
     EXPECT_EQ(logged(),
               (QStringList{"Indicativo: Autorização da Nota Fiscal não pode ser vazio (Empenho: "
-                           "10 - Liq: 1)",
+                           "10 - Liq: 1 - Nota: 102)",
                            "Indicativo: Número de Série da Nota Fiscal não pode ser vazio "
-                           "(Empenho: 10 - Liq: 1)"}));
+                           "(Empenho: 10 - Liq: 1 - Nota: 102)"}));
     EXPECT_EQ(
         correcoes(),
         (QStringList{"Altere a liquidação e informe a Autorização na tela de Nota Fiscal!!!",
