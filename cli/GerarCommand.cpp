@@ -294,17 +294,7 @@ QJsonObject entityJson(const EntityRun& r) {
                                     {"icone", iconName(m.icon)},
                                     {"interrompe", m.stopsRun}});
     QJsonArray files;
-    for (const StatusRow& s : r.status) {
-        bool number = false;
-        const qint64 records = s.registros.toLongLong(&number);
-        files.append(QJsonObject{{"arquivo", s.arquivo},
-                                 {"status", s.status},
-                                 {"tipo", s.tipo},
-                                 {"registros", number ? QJsonValue(records) : QJsonValue()},
-                                 {"data", s.data},
-                                 {"tamanho", s.tamanho},
-                                 {"icone", s.icon}});
-    }
+    for (const StatusRow& s : r.status) files.append(statusRowJson(s, r.runFolder));
     QJsonValue error(QJsonValue::Null);
     if (!r.error.text.isEmpty())
         error = QJsonObject{{"titulo", r.error.title},

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "BuildVersion.h"
+#include "app/DatabaseSession.h"
 #include "app/Firebird.h"
 #include "app/Settings.h"
 #include "app/SuiteDatabase.h"
@@ -92,7 +93,7 @@ const Command kCommands[] = {
      "  -e, --entidade N       número da entidade (TABEMPRESA), uma lista 1,2,3 ou todas\n"
      "  -d, --destino PASTA    pasta de saída\n"
      "      --pdf ARQUIVO      grava também o relatório do log de erros em PDF (uma entidade)\n"
-     "      --json             um documento JSON na saída padrão (schemas/gerar.schema.json)\n"
+     "      --json             um documento JSON na saída padrão (gerar.schema.json)\n"
      "      --sequencial       várias entidades uma após a outra, também num servidor\n\n"
      "Cada problema do log é marcado [novo] ou [persiste] em relação à geração anterior da\n"
      "mesma referência e entidade, e os que sumiram aparecem como [corrigido].\n\n"
@@ -107,7 +108,7 @@ const Command kCommands[] = {
      "nem a base de dados, nem a trava do diário, nem arquivos, nem o LOG_TCEAL.XML.\n\n"
      "  -r, --referencia REF   00 (orçamento), 01 a 06 (bimestres), 07 ou 08 (remessas)\n"
      "  -e, --entidade N       número da entidade (TABEMPRESA)\n"
-     "      --json             um documento JSON (schemas/conferir.schema.json)\n\n"
+     "      --json             um documento JSON (conferir.schema.json)\n\n"
      "Saída: 0 nada encontrado; 1 só avisos (indicativos); 2 algo que impede a geração ou\n"
      "bloqueia um arquivo (impeditivo); 3 recusado.\n"},
     {"log", runLog,
@@ -115,7 +116,7 @@ const Command kCommands[] = {
      "Mostra o log de erros da última geração (LOG_TCEAL.XML na pasta do programa), ou com\n"
      "-r e -e o último guardado em historico/ para essa referência e entidade.\n\n"
      "  --pdf ARQUIVO   grava também o relatório em PDF\n"
-     "  --json          um documento JSON na saída padrão (schemas/log.schema.json)\n"},
+     "  --json          um documento JSON na saída padrão (log.schema.json)\n"},
     {"verificar", runVerificar,
      "verificar PASTA                 confere a pasta de uma geração com o seu manifesto e os "
      "layouts",
@@ -138,9 +139,23 @@ bool asksForHelp(const QStringList& args) {
     return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
+// Where the JSON documents' schemas are: installed beside the program
+// (/usr/share/kumba/schemas for /usr/bin/sicapto), or in the source tree's schemas/.
+QString schemaFolder() {
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath() + "/../share/kumba/schemas").absolutePath();
+    if (QFileInfo(installed).isDir()) return installed;
+    return QStringLiteral(
+        "/usr/share/kumba/schemas (instalado pelo pacote; no código-fonte, "
+        "schemas/)");
+}
+
 void printCommandHelp(QTextStream& stream, const Command& command) {
-    stream << "Uso: sicapto [--home PASTA] " << QString::fromUtf8(command.usage) << "\n\n"
-           << QString::fromUtf8(command.help);
+    const QString help = QString::fromUtf8(command.help);
+    stream << "Uso: sicapto [--home PASTA] " << QString::fromUtf8(command.usage) << "\n\n" << help;
+    if (help.contains(QLatin1String(".schema.json")))
+        stream << "\nOs esquemas JSON (JSON Schema) dos documentos estão em " << schemaFolder()
+               << ".\n";
     stream.flush();
 }
 
@@ -153,7 +168,8 @@ void printUsage(QTextStream& stream) {
            "ZEFRA_HOME; sem ela, a do executável quando tem um ZEFRA.INI; sem ele, a instalação\n"
            "escolhida no kumba (\"Localizar instalação\", guardada em "
         << QDir::toNativeSeparators(rememberedInstallationFile())
-        << ").\nCredenciais da base: ISC_USER e ISC_PASSWORD.\n";
+        << ").\nCredenciais da base: ISC_USER e ISC_PASSWORD. Esquemas dos documentos --json: "
+        << schemaFolder() << ".\n";
     stream.flush();
 }
 
@@ -215,6 +231,25 @@ Outcome runDemo(const QStringList& args) {
     return Outcome::Success;
 }
 
+// For the shell's completion of -e: the installation's entity numbers, one a line, and
+// nothing else, ever (a missing installation, a database in use: no output, status 3).
+// Not listed in the help.
+int listEntities(const QStringList& args) {
+    if (!args.isEmpty() || !checkSuiteSettings()) return exitStatus(Outcome::Refused);
+    try {
+        DatabaseSession session;
+        session.open();
+        auto rows = session.cursor("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
+        QStringList numbers;
+        while (rows->fetch()) numbers << QString::number(rows->value(0).toInt());
+        for (const QString& n : numbers) out() << n << '\n';
+        out().flush();
+        return exitStatus(Outcome::Success);
+    } catch (const std::exception&) {
+        return exitStatus(Outcome::Refused);
+    }
+}
+
 int run(const QStringList& arguments) {
     QStringList args = arguments.mid(1);
     while (!args.isEmpty() && args[0].startsWith("--")) {
@@ -237,6 +272,7 @@ int run(const QStringList& arguments) {
         printUsage(err());
         return exitStatus(Outcome::Refused);
     }
+    if (args[0] == QLatin1String("__entidades")) return listEntities(args.mid(1));
     for (const Command& c : kCommands) {
         if (args[0] == QLatin1String(c.name)) {
             if (asksForHelp(args.mid(1))) {
