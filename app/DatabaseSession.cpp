@@ -1,13 +1,46 @@
 #include "app/DatabaseSession.h"
 
+#include <mutex>
+
 #include "app/Settings.h"
 #include "sicap/Windows1252.h"
 
 namespace kumba {
 
+namespace {
+
+struct Credentials {
+    std::mutex mutex;
+    QByteArray user;
+    QByteArray password;
+};
+
+Credentials& processCredentials() {
+    static Credentials credentials;
+    return credentials;
+}
+
+}  // namespace
+
+void setProcessCredentials(const QByteArray& user, const QByteArray& password) {
+    Credentials& c = processCredentials();
+    std::lock_guard lock(c.mutex);
+    // The old password's bytes do not linger in the freed buffer.
+    c.password.fill('\0');
+    c.user = user;
+    c.password = password;
+}
+
 fb::ConnectParams connectParams(const QString& database) {
     fb::ConnectParams params;
     params.database = database.toLocal8Bit();
+    Credentials& c = processCredentials();
+    std::lock_guard lock(c.mutex);
+    if (!c.user.isEmpty()) {
+        params.user = c.user;
+        params.password = c.password;
+        return params;
+    }
     const QByteArray user = qgetenv("ISC_USER");
     if (!user.isEmpty()) params.user = user;
     params.password = qgetenv("ISC_PASSWORD");

@@ -24,8 +24,14 @@ class SessionError : public kumba::Error {
 };
 
 // The connection parameters of a database (a path, or "server:path"), with the
-// credentials of ISC_USER and ISC_PASSWORD (default SYSDBA, no password).
+// credentials of ISC_USER and ISC_PASSWORD (default SYSDBA, no password), or those set
+// for this process.
 fb::ConnectParams connectParams(const QString& database);
+
+// Credentials typed by the user for this process: they replace ISC_USER and ISC_PASSWORD
+// until the program ends (or until cleared with empty texts). They live only in memory:
+// never written to a file, shown or logged.
+void setProcessCredentials(const QByteArray& user, const QByteArray& password);
 
 // One statement the session was asked to run, as the caller asked it.
 struct StatementCall {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSettings>
 
 #include "sicap/Windows1252.h"
 
@@ -99,15 +100,74 @@ QString withSlash(QString folder) {
     if (!folder.endsWith('/')) folder += '/';
     return folder;
 }
+
+QString& threadProgramFolder() {
+    thread_local QString folder;
+    return folder;
+}
+
+struct Resolved {
+    QString folder;
+    InstallationSource source;
+};
+
+Resolved resolveProgramFolder() {
+    if (!threadProgramFolder().isEmpty())
+        return {withSlash(threadProgramFolder()), InstallationSource::Home};
+    if (!programFolderOverride().isEmpty())
+        return {withSlash(programFolderOverride()), InstallationSource::Home};
+    const QString env = qEnvironmentVariable("ZEFRA_HOME");
+    if (!env.trimmed().isEmpty())
+        return {withSlash(QDir(env).absolutePath()), InstallationSource::Environment};
+    const QString executable = executableFolder();
+    if (QFileInfo::exists(findFileNoCase(executable, "ZEFRA.INI")))
+        return {executable, InstallationSource::ExecutableFolder};
+    const QString remembered = rememberedInstallation();
+    if (!remembered.isEmpty())
+        return {withSlash(QDir(remembered).absolutePath()), InstallationSource::Remembered};
+    return {executable, InstallationSource::None};
+}
+
+// The user's own settings of the program: XDG_CONFIG_HOME/kumba/kumba.ini.
+struct UserSettings : QSettings {
+    UserSettings()
+        : QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kumba"),
+                    QStringLiteral("kumba")) {}
+};
+
+const QString kRememberedKey = QStringLiteral("instalacao/pasta");
 }  // namespace
 
-QString programFolder() {
-    if (!programFolderOverride().isEmpty()) return withSlash(programFolderOverride());
-    const QString env = qEnvironmentVariable("ZEFRA_HOME");
-    if (!env.trimmed().isEmpty()) return withSlash(QDir(env).absolutePath());
+QString executableFolder() {
     if (QCoreApplication::instance()) return withSlash(QCoreApplication::applicationDirPath());
     return withSlash(QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath());
 }
+
+QString programFolder() { return resolveProgramFolder().folder; }
+
+InstallationSource installationSource() { return resolveProgramFolder().source; }
+
+QString rememberedInstallation() {
+    return UserSettings().value(kRememberedKey).toString().trimmed();
+}
+
+bool rememberInstallation(const QString& folder) {
+    UserSettings settings;
+    if (folder.trimmed().isEmpty())
+        settings.remove(kRememberedKey);
+    else
+        settings.setValue(kRememberedKey, QDir(folder).absolutePath());
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QString rememberedInstallationFile() { return UserSettings().fileName(); }
+
+ScopedProgramFolder::ScopedProgramFolder(const QString& folder) : previous_(threadProgramFolder()) {
+    threadProgramFolder() = QDir(folder).absolutePath();
+}
+
+ScopedProgramFolder::~ScopedProgramFolder() { threadProgramFolder() = previous_; }
 
 void setProgramFolder(const QString& folder) {
     programFolderOverride() = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
@@ -295,7 +355,9 @@ Result checkSuiteSettings() {
     const QFileInfo file(findFileNoCase(folder, "zefra.ini"));
     if (!file.isFile())
         return Result::failure("Arquivo de configuração ZEFRA.INI não encontrado em " +
-                               QDir::toNativeSeparators(folder) + ".");
+                               QDir::toNativeSeparators(folder) +
+                               ". Indique a pasta da instalação com --home PASTA ou ZEFRA_HOME, "
+                               "ou escolha-a no kumba (\"Localizar instalação\").");
     if (file.size() > kMaxSettingsFileSize)
         return Result::failure(
             "O arquivo de configuração " + QDir::toNativeSeparators(file.filePath()) + " tem " +

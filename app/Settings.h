@@ -28,10 +28,49 @@ class IniFile {
 };
 
 
-// The program's folder: where ZEFRA.INI and the error log live. It is the executable's
-// folder unless set by --home or the ZEFRA_HOME environment variable. Ends with "/".
+// The program's folder: where ZEFRA.INI and the error log live. Ends with "/". The first
+// of: --home (setProgramFolder), the ZEFRA_HOME environment variable, the executable's
+// folder when it holds a ZEFRA.INI (the module installed beside the suite), the
+// installation the user chose in the desktop program's "Localizar instalação" (kept per
+// user), and last the executable's folder.
 QString programFolder();
 void setProgramFolder(const QString& folder);
+
+// Where programFolder() comes from.
+enum class InstallationSource {
+    Home,              // --home, or a folder chosen in this process
+    Environment,       // ZEFRA_HOME
+    ExecutableFolder,  // a ZEFRA.INI beside the program
+    Remembered,        // the installation the user chose, kept per user
+    None,              // nothing names one: the executable's folder, without a ZEFRA.INI
+};
+InstallationSource installationSource();
+// The executable's folder, ending with "/".
+QString executableFolder();
+
+// The installation chosen in "Localizar instalação", kept per user in
+// ~/.config/kumba/kumba.ini (XDG_CONFIG_HOME/kumba/kumba.ini), key [instalacao] pasta; empty
+// when none was chosen. Only the folder is kept: never a credential.
+QString rememberedInstallation();
+// Keeps `folder` as the user's installation (an empty one forgets it); false when the
+// file cannot be written.
+bool rememberInstallation(const QString& folder);
+// The file that keeps it.
+QString rememberedInstallationFile();
+
+// For the life of the object, programFolder() on this thread is `folder` (a candidate
+// installation is checked through the same code as the real one, without changing it for
+// the rest of the program).
+class ScopedProgramFolder {
+  public:
+    explicit ScopedProgramFolder(const QString& folder);
+    ~ScopedProgramFolder();
+    ScopedProgramFolder(const ScopedProgramFolder&) = delete;
+    ScopedProgramFolder& operator=(const ScopedProgramFolder&) = delete;
+
+  private:
+    QString previous_;
+};
 
 // The folder (ending with a separator) in which the named settings file is opened;
 // in terminal-services mode a per-user copy under APPDATA.

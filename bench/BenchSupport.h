@@ -63,7 +63,8 @@ inline QString ensureDemo(const QString& folder, int escala) {
         std::fprintf(stderr, "criando a demonstração em %s (escala %d)...\n", qPrintable(folder),
                      escala);
         QDir(folder).removeRecursively();
-        demo::createDemoInstallation({folder, kAno, escala});
+        // The data every measurement so far was made on: the demo with its faults.
+        demo::createDemoInstallation({folder, kAno, escala, true});
     }
     return database;
 }

@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
             demo::DemoOptions opcoes;
             opcoes.folder = pasta;
             opcoes.scale = escala;
+            opcoes.problems = true;  // the data earlier measurements were made on
             demo::createDemoInstallation(
                 opcoes, [](const QString& s) { std::fprintf(stderr, "%s\n", qPrintable(s)); });
             std::printf("demonstração criada em %s (escala %d, %.0f s)\n", qPrintable(pasta),
@@ -187,8 +188,7 @@ int main(int argc, char** argv) {
             RecordSet copia;
             run.setDebugFolder(saida.path() + "/copias");
             run.generate(Receita());
-            const Result lido =
-                loadDataPacket(saida.path() + "/copias/Receita.xml", copia);
+            const Result lido = loadDataPacket(saida.path() + "/copias/Receita.xml", copia);
             bool iguais = lido.ok && copia.recordCount() == static_cast<int>(lenta.size());
             if (iguais) {
                 std::size_t i = 0;

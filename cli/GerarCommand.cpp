@@ -13,6 +13,7 @@
 #include "files/GeneratorTable.h"
 #include "generation/EntityRuns.h"
 #include "generation/ErrorLog.h"
+#include "generation/ErrorLogHeader.h"
 #include "generation/FileAssurance.h"
 #include "generation/GenerationRun.h"
 #include "generation/Referencia.h"
@@ -140,6 +141,7 @@ RunOutcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession&
     };
     std::optional<GenerationRun> run;
     const auto collect = [&] {
+        r.endedAt = QDateTime::currentDateTime();
         r.messages = frontEnd.messages();
         if (!run) return;
         r.status = run->statusList();
@@ -154,7 +156,10 @@ RunOutcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession&
         }
     };
     const auto writePdf = [&] {
-        const Result written = markedReport(r.problems, r.comparison).writePdf(options.pdf);
+        const Result written =
+            withErrorLogHeader(markedReport(r.problems, r.comparison),
+                               errorLogHeader(session, run->context(), r.endedAt))
+                .writePdf(options.pdf);
         if (!written) err << written.error << Qt::endl;
     };
     try {
@@ -199,7 +204,7 @@ RunOutcome runEntity(const GerarOptions& options, EntityRun& r, DatabaseSession&
         if (watcher.received()) return cancelled();
         // The files the run completed stay; its log was saved and, when something was
         // logged, shown. Then the error, as the application handler shows it.
-        if (!options.pdf.isEmpty() && r.worst) writePdf();
+        if (!options.pdf.isEmpty() && run && r.worst) writePdf();
         const ErrorMessage described = describeError(error);
         r.errorTitle = described.title;
         r.errorText = described.text;
@@ -254,17 +259,7 @@ QJsonObject entityJson(const EntityRun& r) {
                                     {"icone", iconName(m.icon)},
                                     {"interrompe", m.stopsRun}});
     QJsonArray files;
-    for (const StatusRow& s : r.status) {
-        bool number = false;
-        const qint64 records = s.registros.toLongLong(&number);
-        files.append(QJsonObject{{"arquivo", s.arquivo},
-                                 {"status", s.status},
-                                 {"tipo", s.tipo},
-                                 {"registros", number ? QJsonValue(records) : QJsonValue()},
-                                 {"data", s.data},
-                                 {"tamanho", s.tamanho},
-                                 {"icone", s.icon}});
-    }
+    for (const StatusRow& s : r.status) files.append(statusRowJson(s, r.runFolder));
     QJsonValue error(QJsonValue::Null);
     if (!r.errorText.isEmpty())
         error = QJsonObject{{"titulo", r.errorTitle},
@@ -389,7 +384,9 @@ Outcome runSeveralEntities(const GerarOptions& options) {
     if (const std::optional<Outcome> refusal = checkArguments(options)) return *refusal;
     const QString destino = options.destino;
     if (destino.trimmed().isEmpty() || !QFileInfo(localPath(destino)).isDir())
-        return refused("Local onde o Arquivo será gerado Inexistente!");
+        return refused("Local onde o Arquivo será gerado Inexistente!\n" +
+                       QDir::toNativeSeparators(localPath(destino)) +
+                       "\nCrie a pasta ou escolha outra.");
 
     SignalWatcher& watcher = *SignalWatcher::current();
     watcher.takeOver();

@@ -10,6 +10,7 @@
 #include "cli/RunJson.h"
 #include "cli/TerminalFrontEnd.h"
 #include "generation/ErrorLog.h"
+#include "generation/ErrorLogHeader.h"
 #include "generation/Referencia.h"
 #include "generation/RunHistory.h"
 
@@ -129,7 +130,11 @@ Outcome runLog(const QStringList& args) {
         if (!json) out() << "[Atenção] Não há registros de Log!" << Qt::endl;
         return Outcome::Success;
     }
-    const ReportDocument report = markedReport(problems, comparison);
+    // Each printed page says which run it is the log of, as far as the history tells.
+    ReportPageHeader header;
+    if (shown) header = {shown->entidade, shown->referencia, {}, shown->time};
+    header.ano = suiteSettings().read("ZEFRA", "Ano").trimmed();
+    const ReportDocument report = withErrorLogHeader(markedReport(problems, comparison), header);
     if (!json) out() << report.toPlainText() << Qt::flush;
     if (!pdf.isEmpty()) {
         const Result written = report.writePdf(pdf);

@@ -1,8 +1,12 @@
 #include "cli/RunJson.h"
 
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "app/Settings.h"
 #include "cli/Commands.h"
 
 namespace kumba::cli {
@@ -34,6 +38,25 @@ QJsonObject logJson(const std::vector<LoggedProblem>& problems, const LogCompari
         previous = QJsonObject{{"arquivo", comparison.previousFile},
                                {"data", comparison.previousTime.toString(Qt::ISODateWithMs)}};
     return {{"anterior", previous}, {"problemas", current}, {"corrigidos", corrected}};
+}
+
+QJsonObject statusRowJson(const StatusRow& s, const QString& runFolder) {
+    bool number = false;
+    const qint64 records = s.registros.toLongLong(&number);
+    const QDate day = QDate::fromString(s.data, QStringLiteral("dd/MM/yyyy"));
+    // The list names a few files as the court's layout does ("...Orcamentaria.XML"); the
+    // file on disk is found whatever its case.
+    const QFileInfo file(runFolder.isEmpty() ? QString() : findFileNoCase(runFolder, s.arquivo));
+    return {
+        {"arquivo", s.arquivo},
+        {"status", s.status},
+        {"tipo", s.tipo},
+        {"registros", number ? QJsonValue(records) : QJsonValue()},
+        {"data", s.data},
+        {"dataIso", day.isValid() ? QJsonValue(day.toString(Qt::ISODate)) : QJsonValue()},
+        {"tamanho", s.tamanho},
+        {"bytes", !runFolder.isEmpty() && file.isFile() ? QJsonValue(file.size()) : QJsonValue()},
+        {"icone", s.icon}};
 }
 
 void printJson(const QJsonObject& document) {

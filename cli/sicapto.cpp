@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "BuildVersion.h"
+#include "app/DatabaseSession.h"
 #include "app/Firebird.h"
 #include "app/Settings.h"
 #include "app/SuiteDatabase.h"
@@ -69,12 +70,19 @@ const Command kCommands[] = {
     {"bd", runBd, "bd criar ARQUIVO.FDB            cria uma base de dados vazia da suíte",
      "Cria ARQUIVO.FDB (WIN1252) com todas as tabelas e colunas que o módulo lê ou grava.\n"
      "O arquivo não pode existir; a pasta deve existir.\n"},
-    {"demo", runDemo, "demo PASTA [--ano AAAA] [--escala N]   monta uma instalação de demonstração",
+    {"demo", runDemo,
+     "demo PASTA [--ano AAAA] [--escala N] [--com-problemas]   monta uma instalação de "
+     "demonstração",
      "Monta em PASTA uma instalação completa: ZEFRA.INI em modo local, a base do exercício\n"
-     "ZEFRA_8/DADOS/ARQ<ano>/ZEFRA<ano>.FDB com um município fictício e a pasta TABDEF.\n\n"
-     "  --ano AAAA    exercício da demonstração\n"
-     "  --escala N    multiplica as tabelas de movimento (100: cerca de um milhão de\n"
-     "                lançamentos no diário)\n"},
+     "ZEFRA_8/DADOS/ARQ<ano>/ZEFRA<ano>.FDB com um município fictício e a pasta TABDEF.\n"
+     "Os dados saem limpos: toda referência de toda entidade gera sem erro impeditivo.\n\n"
+     "  --ano AAAA        exercício da demonstração\n"
+     "  --escala N        multiplica as tabelas de movimento (100: cerca de um milhão de\n"
+     "                    lançamentos no diário)\n"
+     "  --com-problemas   mantém os problemas de uma base real, para ver o log de erros e as\n"
+     "                    janelas de parâmetros: credores com CPF/CNPJ inválido, dedução\n"
+     "                    lançada sem retenção, notas fiscais sem autorização ou série, uma\n"
+     "                    entidade sem órgão/unidade das receitas, deduções sem código TCE\n"},
     {"gerar", runGerar,
      "gerar -r REF -e N -d PASTA [--pdf ARQUIVO] [--json]   gera os arquivos de uma referência "
      "para uma entidade, uma lista ou todas",
@@ -85,7 +93,7 @@ const Command kCommands[] = {
      "  -e, --entidade N       número da entidade (TABEMPRESA), uma lista 1,2,3 ou todas\n"
      "  -d, --destino PASTA    pasta de saída\n"
      "      --pdf ARQUIVO      grava também o relatório do log de erros em PDF (uma entidade)\n"
-     "      --json             um documento JSON na saída padrão (schemas/gerar.schema.json)\n"
+     "      --json             um documento JSON na saída padrão (gerar.schema.json)\n"
      "      --sequencial       várias entidades uma após a outra, também num servidor\n\n"
      "Cada problema do log é marcado [novo] ou [persiste] em relação à geração anterior da\n"
      "mesma referência e entidade, e os que sumiram aparecem como [corrigido].\n\n"
@@ -100,7 +108,7 @@ const Command kCommands[] = {
      "nem a base de dados, nem a trava do diário, nem arquivos, nem o LOG_TCEAL.XML.\n\n"
      "  -r, --referencia REF   00 (orçamento), 01 a 06 (bimestres), 07 ou 08 (remessas)\n"
      "  -e, --entidade N       número da entidade (TABEMPRESA)\n"
-     "      --json             um documento JSON (schemas/conferir.schema.json)\n\n"
+     "      --json             um documento JSON (conferir.schema.json)\n\n"
      "Saída: 0 nada encontrado; 1 só avisos (indicativos); 2 algo que impede a geração ou\n"
      "bloqueia um arquivo (impeditivo); 3 recusado.\n"},
     {"log", runLog,
@@ -108,7 +116,7 @@ const Command kCommands[] = {
      "Mostra o log de erros da última geração (LOG_TCEAL.XML na pasta do programa), ou com\n"
      "-r e -e o último guardado em historico/ para essa referência e entidade.\n\n"
      "  --pdf ARQUIVO   grava também o relatório em PDF\n"
-     "  --json          um documento JSON na saída padrão (schemas/log.schema.json)\n"},
+     "  --json          um documento JSON na saída padrão (log.schema.json)\n"},
     {"verificar", runVerificar,
      "verificar PASTA                 confere a pasta de uma geração com o seu manifesto e os "
      "layouts",
@@ -131,9 +139,23 @@ bool asksForHelp(const QStringList& args) {
     return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
+// Where the JSON documents' schemas are: installed beside the program
+// (/usr/share/kumba/schemas for /usr/bin/sicapto), or in the source tree's schemas/.
+QString schemaFolder() {
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath() + "/../share/kumba/schemas").absolutePath();
+    if (QFileInfo(installed).isDir()) return installed;
+    return QStringLiteral(
+        "/usr/share/kumba/schemas (instalado pelo pacote; no código-fonte, "
+        "schemas/)");
+}
+
 void printCommandHelp(QTextStream& stream, const Command& command) {
-    stream << "Uso: sicapto [--home PASTA] " << QString::fromUtf8(command.usage) << "\n\n"
-           << QString::fromUtf8(command.help);
+    const QString help = QString::fromUtf8(command.help);
+    stream << "Uso: sicapto [--home PASTA] " << QString::fromUtf8(command.usage) << "\n\n" << help;
+    if (help.contains(QLatin1String(".schema.json")))
+        stream << "\nOs esquemas JSON (JSON Schema) dos documentos estão em " << schemaFolder()
+               << ".\n";
     stream.flush();
 }
 
@@ -141,8 +163,13 @@ void printUsage(QTextStream& stream) {
     stream << "Uso: sicapto [--home PASTA] COMANDO [opções]\n\nComandos:\n";
     for (const Command& c : kCommands) stream << "  " << QString::fromUtf8(c.usage) << "\n";
     stream
-        << "\nA pasta do programa (ZEFRA.INI, LOG_TCEAL.XML) é a do executável, ou a de --home,\n"
-           "ou a da variável ZEFRA_HOME. Credenciais da base: ISC_USER e ISC_PASSWORD.\n";
+        << "\nA pasta do programa (ZEFRA.INI, LOG_TCEAL.XML) é a de --home; sem ela, a da "
+           "variável\n"
+           "ZEFRA_HOME; sem ela, a do executável quando tem um ZEFRA.INI; sem ele, a instalação\n"
+           "escolhida no kumba (\"Localizar instalação\", guardada em "
+        << QDir::toNativeSeparators(rememberedInstallationFile())
+        << ").\nCredenciais da base: ISC_USER e ISC_PASSWORD. Esquemas dos documentos --json: "
+        << schemaFolder() << ".\n";
     stream.flush();
 }
 
@@ -170,6 +197,8 @@ Outcome runBd(const QStringList& args) {
 }
 
 Outcome runDemo(const QStringList& args) {
+    const QString kDemoUsage =
+        QStringLiteral("Uso: sicapto demo PASTA [--ano AAAA] [--escala N] [--com-problemas]");
     demo::DemoOptions options;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
@@ -184,21 +213,41 @@ Outcome runDemo(const QStringList& args) {
             number(a, options.year);
         } else if (a == "--escala") {
             number(a, options.scale);
+        } else if (a == "--com-problemas") {
+            options.problems = true;
         } else if (a.startsWith('-')) {
             return refuse("Opção desconhecida: " + a);
         } else if (options.folder.isEmpty()) {
             options.folder = a;
         } else {
-            return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
+            return refuse(kDemoUsage);
         }
     }
-    if (options.folder.isEmpty())
-        return refuse("Uso: sicapto demo PASTA [--ano AAAA] [--escala N]");
+    if (options.folder.isEmpty()) return refuse(kDemoUsage);
     const QString ini = demo::createDemoInstallation(
         options, [](const QString& line) { err() << line << Qt::endl; });
     out() << "Instalação de demonstração pronta: " << ini << Qt::endl;
     out() << "Use: sicapto --home " << QFileInfo(ini).absolutePath() << " ..." << Qt::endl;
     return Outcome::Success;
+}
+
+// For the shell's completion of -e: the installation's entity numbers, one a line, and
+// nothing else, ever (a missing installation, a database in use: no output, status 3).
+// Not listed in the help.
+int listEntities(const QStringList& args) {
+    if (!args.isEmpty() || !checkSuiteSettings()) return exitStatus(Outcome::Refused);
+    try {
+        DatabaseSession session;
+        session.open();
+        auto rows = session.cursor("SELECT EMPRESA FROM TABEMPRESA ORDER BY EMPRESA");
+        QStringList numbers;
+        while (rows->fetch()) numbers << QString::number(rows->value(0).toInt());
+        for (const QString& n : numbers) out() << n << '\n';
+        out().flush();
+        return exitStatus(Outcome::Success);
+    } catch (const std::exception&) {
+        return exitStatus(Outcome::Refused);
+    }
 }
 
 int run(const QStringList& arguments) {
@@ -223,6 +272,7 @@ int run(const QStringList& arguments) {
         printUsage(err());
         return exitStatus(Outcome::Refused);
     }
+    if (args[0] == QLatin1String("__entidades")) return listEntities(args.mid(1));
     for (const Command& c : kCommands) {
         if (args[0] == QLatin1String(c.name)) {
             if (asksForHelp(args.mid(1))) {

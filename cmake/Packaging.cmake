@@ -1,5 +1,6 @@
 # What `cmake --install` puts in place and the Debian package CPack makes of it
-# (scripts/package builds it). The schema and the demo data are compiled into the programs.
+# (scripts/package builds it). The database schema and the demo data are compiled into the
+# programs.
 
 include(GNUInstallDirs)
 
@@ -9,6 +10,25 @@ install(FILES desktop/images/kumba.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
 install(FILES packaging/sicapto.bash-completion
   DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME sicapto)
+
+# The schemas of the --json documents (sicapto --help points there).
+install(DIRECTORY schemas/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kumba/schemas
+  FILES_MATCHING PATTERN "*.schema.json")
+
+# /usr/share/doc/kumba: the copyright, the changelog (compressed, as Debian keeps it) and
+# the user guide, docs/guia/, once it is written (cmake is run again after adding it).
+set(KUMBA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kumba)
+install(FILES packaging/copyright DESTINATION ${KUMBA_DOC_DIR})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/packaging/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/changelog
+  VERBATIM)
+add_custom_target(kumba_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/doc/changelog.gz DESTINATION ${KUMBA_DOC_DIR})
+if(EXISTS ${CMAKE_SOURCE_DIR}/docs/guia)
+  install(DIRECTORY docs/guia/ DESTINATION ${KUMBA_DOC_DIR}/guia)
+endif()
 
 # Man pages carry the version and are installed compressed, as Debian keeps them.
 set(KUMBA_VERSION ${PROJECT_VERSION})
@@ -41,6 +61,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # firebird3.0-server-core) and Qt's platform plugins (xcb, offscreen).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-qpa-plugins")
-# Qt's own dialogs in Portuguese; a font for the PDF reports drawn without a display.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core")
+# Qt's own dialogs in Portuguese; a font for the PDF reports drawn without a display; the
+# shell that loads sicapto's completion.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core, bash-completion")
 include(CPack)

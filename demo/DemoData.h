@@ -33,5 +33,8 @@ void fillParameters(DemoContext& context);
 // What the revenue parameter windows still have to do on the demo: an entity without its
 // default organ/unit (the deduction left without a court code is the revenue data's).
 void fillRevenueParameters(DemoContext& context);
+// The faults of the data above corrected as the error log asks: the clean demo (every
+// installation but one laid out with `problems`).
+void correctFaults(DemoContext& context);
 
 }  // namespace kumba::demo

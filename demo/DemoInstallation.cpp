@@ -114,6 +114,14 @@ QString createDemoInstallation(const DemoOptions& options,
         contributor.fill(context);
         transaction.commit();
     }
+    if (!options.problems) {
+        say(QStringLiteral("Corrigindo os problemas dos dados"));
+        fb::Transaction transaction(attachment);
+        DemoContext context{transaction, options.year, options.scale, yearFolder,
+                            tabdef,      random,       progress};
+        correctFaults(context);
+        transaction.commit();
+    }
     return ini;
 }
 

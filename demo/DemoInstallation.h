@@ -16,6 +16,12 @@ struct DemoOptions {
     QString folder;
     int year = 2026;
     int scale = 1;  // multiplies the movement tables (100: about a million journal lines)
+    // Keeps the faults a real municipality's data has (invalid creditor documents, a
+    // deduction posted without its retention sheet, invoices without authorisation or
+    // series, an entity without its revenue organ/unit, deductions not related to the
+    // court's codes), for trying the error log and the parameter windows. Without it every
+    // reference of every entity runs without an "Impeditivo" problem.
+    bool problems = false;
 };
 
 // What a data contributor gets: an open transaction on the new database and the folders.

@@ -1,12 +1,12 @@
 #include "desktop/RelatorioPreview.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QTimer>
 
 namespace kumba {
@@ -25,7 +25,13 @@ RelatorioPreview::RelatorioPreview(ReportDocument report, QWidget* parent)
     : QPrintPreviewDialog(parent), report_(std::move(report)) {
     // The dialog's own printer takes the report's page; the pages are drawn on request.
     printer()->setPageLayout(paginaDeRelatorio());
-    printer()->setDocName(report_.title());
+    // The print dialog offers "<document name>.pdf" as the file of "Imprimir em arquivo":
+    // a name without "/" (the title's "TCE/TO" would name a folder that does not exist).
+    printer()->setDocName(report_.fileName());
+    printer()->setCreator(ReportDocument::creator());
+    // Without printers the preview exports straight to PDF, offering the printer's file.
+    if (printer()->outputFormat() == QPrinter::PdfFormat)
+        printer()->setOutputFileName(QDir::home().filePath(report_.fileName() + ".pdf"));
     setWindowTitle(report_.title().isEmpty() ? QStringLiteral("Visualização de Impressão")
                                              : report_.title());
     connect(this, &QPrintPreviewDialog::paintRequested, this,
@@ -65,13 +71,6 @@ void RelatorioPreview::showEvent(QShowEvent* event) {
     });
 }
 
-void RelatorioPreview::desenha(QPrinter* printer) {
-    QTextDocument document;
-    report_.fillDocument(document);
-    // The page in screen pixels (96 per inch): print() scales it onto the paint area.
-    const QSizeF points = printer->pageLayout().paintRectPoints().size();
-    document.setPageSize(QSizeF(points.width() * 96.0 / 72.0, points.height() * 96.0 / 72.0));
-    document.print(printer);
-}
+void RelatorioPreview::desenha(QPrinter* printer) { report_.print(*printer); }
 
 }  // namespace kumba

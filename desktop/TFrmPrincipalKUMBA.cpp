@@ -15,7 +15,10 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "app/DatabaseSession.h"
 #include "app/ImportaVinculos.h"
+#include "app/Installation.h"
+#include "app/Settings.h"
 #include "desktop/Caixas.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
@@ -26,6 +29,7 @@
 #include "desktop/parameters/Publicacao.h"
 #include "desktop/parameters/Vinculos.h"
 #include "generation/ErrorLog.h"
+#include "generation/ErrorLogHeader.h"
 #include "sicap/Funcoes.h"
 
 namespace kumba {
@@ -296,13 +300,10 @@ void TFrmPrincipalKUMBA::showEvent(QShowEvent* event) {
 }
 
 bool TFrmPrincipalKUMBA::conecta() {
-    try {
-        if (!programa_.DM.isOpen()) programa_.DM.open();
-    } catch (const std::exception&) {
-        caixas().mensagem(this, {QStringLiteral("Erro"),
-                                 QStringLiteral("Erro ao Conectar com a Base de Dados!\r"
-                                                "O Módulo será Finalizado!!"),
-                                 MessageIcon::Error});
+    const QString causa = abreConexao(programa_.DM);
+    if (!causa.isEmpty()) {
+        caixas().mensagem(this,
+                          {QStringLiteral("Erro"), mensagemDeConexao(causa), MessageIcon::Error});
         close();
         QCoreApplication::exit(1);
         return false;
@@ -331,6 +332,27 @@ void TFrmPrincipalKUMBA::importaCatalogoDeVinculos() {
         },
         [&] { aguarde.reset(); });
     if (!resultado.mensagem.text.isEmpty()) caixas().mensagem(this, resultado.mensagem);
+}
+
+QString TFrmPrincipalKUMBA::abreConexao(DatabaseSession& sessao) {
+    if (sessao.isOpen()) return {};
+    // The settings first: a missing or yearless ZEFRA.INI says so, not what a session
+    // opened without one would say.
+    if (const QString problema = settingsProblem(); !problema.isEmpty()) return problema;
+    try {
+        sessao.open();
+    } catch (const SessionError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QString TFrmPrincipalKUMBA::mensagemDeConexao(const QString& causa) {
+    return "Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!\r\r" + causa +
+           "\r\rPara escolher outra instalação, abra o programa com kumba --localizar (no menu: "
+           "Kumba, ação \"Localizar instalação\").";
 }
 
 QWidget* TFrmPrincipalKUMBA::ABRE(const std::function<QWidget*(QWidget* parent)>& cria) {
@@ -395,7 +417,9 @@ void TFrmPrincipalKUMBA::LogDeErros() {
         caixas().mensagem(this, {QStringLiteral("Erro"), lido.error, MessageIcon::Error});
         return;
     }
-    caixas().visualiza(this, log.report());
+    // Each printed page says which run it is the log of.
+    caixas().visualiza(this,
+                       withErrorLogHeader(log.report(), errorLogHeader(arquivo, &programa_.DM)));
 }
 
 void TFrmPrincipalKUMBA::CadVinculo() {

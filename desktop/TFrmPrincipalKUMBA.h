@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace kumba {
 
+class DatabaseSession;
 struct Programa;
 
 class TFrmPrincipalKUMBA : public QMainWindow {
@@ -51,8 +52,14 @@ class TFrmPrincipalKUMBA : public QMainWindow {
     void Sair();
 
     // First showing: opens the connection and reads the year and the client. False when
-    // the connection failed (the program then ends).
+    // the connection failed (the program then ends, after a message that gives the cause).
     bool conecta();
+    // Opens the session from the settings; empty when it opened, else the cause (a missing
+    // ZEFRA.INI, the engine's message).
+    static QString abreConexao(DatabaseSession& sessao);
+    // "Erro ao Conectar com a Base de Dados!" + "O Módulo será Finalizado!!", then the
+    // cause and how to choose another installation.
+    static QString mensagemDeConexao(const QString& causa);
     // Imports the court's link catalogue when the database lacks it (on first showing).
     void importaCatalogoDeVinculos();
 

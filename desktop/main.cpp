@@ -2,6 +2,7 @@
 
 #include "desktop/Encerramento.h"
 #include "desktop/Programa.h"
+#include "desktop/TFrmLocalizaInstalacao.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
 #include "generation/SignalWatcher.h"
@@ -12,6 +13,10 @@ int main(int argc, char** argv) {
     kumba::KumbaApplication app(argc, argv);
     // Its own windows and Qt's dialogs (file picker, print preview) in Portuguese.
     kumba::usaPortuguesDoBrasil(app);
+
+    // No installation named (or the one chosen before is gone, or --localizar): the user
+    // chooses one before the main window opens.
+    if (!kumba::localizaInstalacao(app.arguments())) return 1;
 
     kumba::Programa programa;
     programa.debug = kumba::Programa::modoDebug(app.arguments());

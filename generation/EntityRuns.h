@@ -6,6 +6,7 @@
 // one after another in the list's order would leave it. What each run shows and how is
 // the front's business (the command line keeps each run's output and prints it whole).
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <exception>
@@ -59,6 +60,7 @@ struct EntityRun {
     LogComparison comparison;
     std::optional<Severity> worst;
     QJsonObject totals;  // the control totals, as the run's manifest holds them
+    QDateTime endedAt;   // when the run ended (the printed log's generation date)
 };
 
 // The entities of a list: every row of TABEMPRESA, by number, for "todas"; else the numbers

@@ -8,6 +8,7 @@
 #include "base/Errors.h"
 #include "base/ScopeGuard.h"
 #include "generation/ErrorLog.h"
+#include "generation/ErrorLogHeader.h"
 #include "generation/FixUps.h"
 #include "generation/GateTable.h"
 #include "generation/Referencia.h"
@@ -235,7 +236,8 @@ void GenerationRun::endOfRun(bool interruptedByError) {
                 {"Atenção", "O log desta geração não foi guardado no histórico: " + kept.problem,
                  MessageIcon::Warning});
     }
-    announceEnd(frontEnd_, frame_->worst(), log_, comparison_, interruptedByError);
+    announceEnd(frontEnd_, frame_->worst(), log_, comparison_, interruptedByError,
+                errorLogHeader(session_, context_, QDateTime::currentDateTime()));
 }
 
 void GenerationRun::lockDiary() {

@@ -1,9 +1,11 @@
 #include "generation/ReportDocument.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
@@ -12,6 +14,8 @@
 #include <QTextTable>
 #include <QTextTableFormat>
 #include <algorithm>
+
+#include "sicap/Funcoes.h"
 
 namespace kumba {
 
@@ -183,21 +187,117 @@ void ReportDocument::fillDocument(QTextDocument& document) const {
     }
 }
 
+QString ReportPageHeader::text() const {
+    QStringList parts;
+    if (!referencia.isEmpty()) parts << QString::fromUtf8("Referência: ") + referencia;
+    if (!ano.isEmpty()) parts << QString::fromUtf8("Exercício: ") + ano;
+    if (geradoEm.isValid()) parts << "Gerado em: " + geradoEm.toString("dd/MM/yyyy HH:mm:ss");
+    const QString rest = parts.join(QStringLiteral("   "));
+    if (entidade.isEmpty()) return rest;
+    return "Entidade: " + entidade + (rest.isEmpty() ? QString() : "\n" + rest);
+}
+
+QString errorLogFileName(const ReportPageHeader& header) {
+    QString name = QStringLiteral("Log de Erros TCE-TO");
+    if (!header.referencia.isEmpty()) name += " " + header.referencia;
+    // The entity's number: its name may hold dots and slashes.
+    const QString numero = header.entidade.section(' ', 0, 0);
+    if (!numero.isEmpty()) name += " entidade " + numero;
+    name.replace('/', '-').replace('\\', '-').replace('.', ' ');
+    return name;
+}
+
+QString ReportDocument::fileName() const {
+    if (!fileName_.isEmpty()) return fileName_;
+    return QString(title_).replace('/', '-').replace('\\', '-');
+}
+
+QString ReportDocument::creator() { return "Kumba " + VERSAO_EXE(); }
+
+int ReportDocument::print(QPagedPaintDevice& device) const {
+    QTextDocument document;
+    fillDocument(document);
+    // The page in screen pixels (96 per inch), drawn scaled onto the page's paint area, as
+    // QTextDocument::print() does.
+    const QSizeF points = device.pageLayout().paintRectPoints().size();
+    const QSizeF page(points.width() * 96.0 / 72.0, points.height() * 96.0 / 72.0);
+
+    // The header, laid out like the report's own text; its height is taken with the
+    // widest page count so every page's body has the same height.
+    const bool withHeader = !pageHeader_.isEmpty();
+    auto header = [&](int pageNumber, int pages, QTextDocument& into) {
+        into.setDocumentMargin(0);
+        into.setTextWidth(page.width());
+        QTextCursor cursor(&into);
+        QTextCharFormat plain;
+        plain.setFontPointSize(8);
+        QTextTableFormat format;
+        format.setBorder(0);
+        format.setCellPadding(0);
+        format.setCellSpacing(0);
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 80),
+                                          QTextLength(QTextLength::PercentageLength, 20)});
+        QTextTable* table = cursor.insertTable(1, 2, format);
+        table->cellAt(0, 0).firstCursorPosition().insertText(pageHeader_.text(), plain);
+        QTextCursor right = table->cellAt(0, 1).firstCursorPosition();
+        QTextBlockFormat alignRight;
+        alignRight.setAlignment(Qt::AlignRight);
+        right.setBlockFormat(alignRight);
+        right.insertText(QString::fromUtf8("Página %1 de %2").arg(pageNumber).arg(pages), plain);
+    };
+    qreal headerHeight = 0;
+    if (withHeader) {
+        QTextDocument probe;
+        header(999, 999, probe);
+        headerHeight = probe.size().height() + 8;  // a rule and a gap under it
+    }
+    const qreal bodyHeight = page.height() - headerHeight;
+    document.setPageSize(QSizeF(page.width(), bodyHeight));
+    const int pages = document.pageCount();
+
+    QPainter painter(&device);
+    if (!painter.isActive()) return 0;
+    const qreal scale = device.width() / page.width();
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Black on paper whatever the desktop's palette.
+    context.palette.setColor(QPalette::Text, Qt::black);
+    for (int i = 0; i < pages; ++i) {
+        if (i > 0) device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        if (withHeader) {
+            QTextDocument top;
+            header(i + 1, pages, top);
+            QAbstractTextDocumentLayout::PaintContext topContext = context;
+            topContext.clip = QRectF(0, 0, page.width(), headerHeight);
+            top.documentLayout()->draw(&painter, topContext);
+            painter.setPen(QPen(Qt::darkGray, 0));
+            const qreal y = headerHeight - 4;
+            painter.drawLine(QPointF(0, y), QPointF(page.width(), y));
+        }
+        painter.translate(0, headerHeight - i * bodyHeight);
+        const QRectF view(0, i * bodyHeight, page.width(), bodyHeight);
+        painter.setClipRect(view);
+        context.clip = view;
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return pages;
+}
+
 Result ReportDocument::writePdf(const QString& path) const {
     if (QFileInfo::exists(path) && !QFile::remove(path))
         return Result::failure("Não foi possível substituir o arquivo " + path + ".");
-    QPdfWriter writer(path);
-    writer.setTitle(title_);
-    writer.setCreator(QStringLiteral("TCE-TO"));
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
-                                     QPageLayout::Millimeter));
-    QTextDocument document;
-    fillDocument(document);
-    // The page in screen pixels (96 per inch): print() scales it onto the page's paint area.
-    const QSizeF points = writer.pageLayout().paintRectPoints().size();
-    document.setPageSize(QSizeF(points.width() * 96.0 / 72.0, points.height() * 96.0 / 72.0));
-    document.print(&writer);
+    {
+        QPdfWriter writer(path);
+        writer.setTitle(title_);
+        writer.setCreator(creator());
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                         QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                         QPageLayout::Millimeter));
+        print(writer);
+    }
     if (!QFileInfo::exists(path))
         return Result::failure("Não foi possível gravar o arquivo " + path + ".");
     return Result::success();

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "generation/ErrorLog.h"
+#include "generation/ErrorLogHeader.h"
 #include "generation/RunFrontEnd.h"
 
 namespace kumba {
@@ -39,7 +40,8 @@ KeptLog keepInHistory(const ErrorLog& log, const QString& referencia, const QStr
 }
 
 void announceEnd(RunFrontEnd& frontEnd, std::optional<Severity> worst, const ErrorLog& log,
-                 const LogComparison& comparison, bool interruptedByError) {
+                 const LogComparison& comparison, bool interruptedByError,
+                 const ReportPageHeader& header) {
     if (worst) {
         if (*worst == Severity::Indicativo)
             frontEnd.showMessage(
@@ -47,10 +49,11 @@ void announceEnd(RunFrontEnd& frontEnd, std::optional<Severity> worst, const Err
         else
             frontEnd.showMessage(
                 {"Erro", "Arquivos gerados com erros Impeditivos!", MessageIcon::Error});
-        frontEnd.previewReport(markedReport(problemsOf(log), comparison));
+        frontEnd.previewReport(withErrorLogHeader(markedReport(problemsOf(log), comparison), header));
     } else if (!interruptedByError) {
         frontEnd.showMessage({"OK", "Arquivos gerados com sucesso!", MessageIcon::Information});
-        if (!comparison.corrected.empty()) frontEnd.previewReport(markedReport({}, comparison));
+        if (!comparison.corrected.empty())
+            frontEnd.previewReport(withErrorLogHeader(markedReport({}, comparison), header));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/Result.h"
 #include "base/Severity.h"
+#include "generation/ReportDocument.h"
 #include "generation/RunHistory.h"
 
 namespace kumba {
@@ -33,7 +34,9 @@ KeptLog keepInHistory(const ErrorLog& log, const QString& referencia, const QStr
 // nothing was) and, when anything was logged, the error-log report; after a run stopped by
 // an error there is no success message. A run that found nothing still shows what the
 // previous run logged and this one no longer finds.
+// `header` heads every page of the report (entity, reference, year, when).
 void announceEnd(RunFrontEnd& frontEnd, std::optional<Severity> worst, const ErrorLog& log,
-                 const LogComparison& comparison, bool interruptedByError);
+                 const LogComparison& comparison, bool interruptedByError,
+                 const ReportPageHeader& header);
 
 }  // namespace kumba

@@ -95,8 +95,9 @@ Expected<RunContext, RunRefusal> prepareRun(DatabaseSession& session, const RunI
         return refuse(Kind::NoFolder,
                       QStringLiteral("Local onde o Arquivo será gerado deve ser informado!"));
     if (!QFileInfo(localPath(context.Caminho)).isDir())
-        return refuse(Kind::MissingFolder,
-                      QStringLiteral("Local onde o Arquivo será gerado Inexistente!"));
+        return refuse(Kind::MissingFolder, "Local onde o Arquivo será gerado Inexistente!\r" +
+                                               QDir::toNativeSeparators(localPath(context.Caminho)) +
+                                               "\rCrie a pasta ou escolha outra.");
     if (const std::optional<QString> folder = unwritable(context.Caminho, context.Bim, context.Ano))
         return refuse(Kind::UnwritableFolder,
                       "Não é possível gravar em " + *folder + " (sem permissão de escrita).");

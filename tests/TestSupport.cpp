@@ -27,6 +27,15 @@ const bool kOwnLockFolder = [] {
     return true;
 }();
 
+// The installation a user chose in the desktop program is kept in their configuration
+// folder; the tests (and the programs they start) get an empty one of their own, so what
+// the developer chose never stands in for a missing installation.
+const bool kOwnConfigFolder = [] {
+    static QTemporaryDir folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    return true;
+}();
+
 }  // namespace
 
 TempFolder::TempFolder() {

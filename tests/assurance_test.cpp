@@ -29,7 +29,8 @@ class Assurance : public ::testing::Test {
     // One demo installation and one run of reference 03 for entity 1 for the suite.
     static void SetUpTestSuite() {
         demo = new TempFolder();
-        const RunResult made = runSicapto({"demo", demo->path("inst"), "--ano", kYear});
+        const RunResult made =
+            runSicapto({"demo", demo->path("inst"), "--ano", kYear, "--com-problemas"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         ASSERT_TRUE(QDir().mkpath(demo->path("a")));
         gerar(demo->path("a"));

@@ -26,7 +26,8 @@ class ConferirCommand : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         demo = new TempFolder();
-        const RunResult made = runSicapto({"demo", demo->path("base"), "--ano", "2017"});
+        const RunResult made =
+            runSicapto({"demo", demo->path("base"), "--ano", "2017", "--com-problemas"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     }
     static void TearDownTestSuite() {

@@ -415,11 +415,12 @@ TEST_F(ExecutionFiles, VouchersByKindOfDocument) {
     EXPECT_EQ(com(lista, "numeroDocumento", "10.2").at(0)["autorizacaoNotaFiscal"], "");
     // A reinforcement's voucher carries its own year and month.
     EXPECT_EQ(com(lista, "numeroDocumento", "11.1").at(0)["numeroEmpenho"], "2026030000011");
+    // The liquidation has two invoices: the number says which one lacks its data.
     EXPECT_EQ(logged(),
               (QStringList{"Indicativo: Autorização da Nota Fiscal não pode ser vazio (Empenho: "
-                           "10 - Liq: 1)",
+                           "10 - Liq: 1 - Nota: 102)",
                            "Indicativo: Número de Série da Nota Fiscal não pode ser vazio "
-                           "(Empenho: 10 - Liq: 1)"}));
+                           "(Empenho: 10 - Liq: 1 - Nota: 102)"}));
     EXPECT_EQ(
         correcoes(),
         (QStringList{"Altere a liquidação e informe a Autorização na tela de Nota Fiscal!!!",
@@ -566,7 +567,8 @@ TEST_F(ExecutionFiles, RefusedStatementLeavesNoFile) {
 // files written before stay whole, what was logged before is saved, the diary lock stays.
 TEST(ExecutionRun, ARefusedStatementStopsTheRunWithStatusFour) {
     TempFolder folder;
-    const RunResult made = runSicapto({"demo", folder.path("inst"), "--ano", "2017"});
+    const RunResult made =
+        runSicapto({"demo", folder.path("inst"), "--ano", "2017", "--com-problemas"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QString database = folder.path("inst/ZEFRA_8/DADOS/ARQ2017/ZEFRA2017.FDB");
     QDate trava;

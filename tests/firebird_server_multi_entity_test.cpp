@@ -45,7 +45,8 @@ TEST(ServerMultiEntity, EntitiesRunInParallelAndWriteWhatTheyWriteOneAfterAnothe
                   "scripts/test";
     }
     TempFolder folder;
-    const RunResult made = runSicapto({"demo", folder.path("inst"), "--ano", "2026"});
+    const RunResult made =
+        runSicapto({"demo", folder.path("inst"), "--ano", "2026", "--com-problemas"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     {
         // The demo leaves the health fund without the unit of its revenue (a row for the

@@ -47,8 +47,8 @@ State stateOf(const QString& database) {
 
 TEST(FixupsUnderKill, TheRepairIsAllOrNothingAndTheLockStaysWhateverTheMoment) {
     TempFolder folder;
-    const RunResult made =
-        runSicapto({"demo", folder.path("inst"), "--ano", QString::number(kYear)});
+    const RunResult made = runSicapto(
+        {"demo", folder.path("inst"), "--ano", QString::number(kYear), "--com-problemas"});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const QString database =
         folder.path("inst/ZEFRA_8/DADOS/ARQ2026/ZEFRA" + QString::number(kYear) + ".FDB");

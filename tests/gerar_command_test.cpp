@@ -8,6 +8,10 @@
 #include <QThread>
 #include <csignal>
 
+#include "generation/ErrorLog.h"
+#include "generation/ErrorLogHeader.h"
+#include "generation/RunHistory.h"
+#include "sicap/Funcoes.h"
 #include "tests/GenerationFixture.h"
 
 using namespace kumba;
@@ -19,7 +23,8 @@ class GerarCommand : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         demo = new TempFolder();
-        const RunResult made = runSicapto({"demo", demo->path("inst"), "--ano", "2017"});
+        const RunResult made =
+            runSicapto({"demo", demo->path("inst"), "--ano", "2017", "--com-problemas"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         QDir().mkpath(demo->path("saida"));
     }
@@ -103,6 +108,22 @@ TEST_F(GerarCommand, WhatIsNotAReferenceOrAnEntityNumberNeverReachesTheDatabase)
     DatabaseSession session;
     session.open(database());
     EXPECT_EQ(session.scalar("SELECT COUNT(*) FROM TABEMPRESA").toInt(), 3);
+}
+
+TEST_F(GerarCommand, AMissingOutputFolderIsNamedAfterTheRefusal) {
+    // One entity and every entity: the refusal's first line, then the folder as given.
+    for (const char* entidade : {"1", "todas"}) {
+        SCOPED_TRACE(entidade);
+        const QString missing = demo->path("sem-pasta/saida");
+        const RunResult result = gerar({"-r", "01", "-e", entidade, "-d", missing});
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_TRUE(
+            text(result.err)
+                .contains(QString::fromUtf8("Local onde o Arquivo será gerado Inexistente!\n") +
+                          missing + "\nCrie a pasta ou escolha outra."))
+            << result.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(missing));
+    }
 }
 
 TEST_F(GerarCommand, BlockingProblemsGiveStatusTwoAndTheLogShowsThemAsTextAndPdf) {
@@ -221,6 +242,98 @@ TEST(GerarCancel, SigintEndsTheRunAsACancelledRunWithStatus130) {
                     .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)
                     .isEmpty());
     EXPECT_EQ(readFile(home.path("LOG_TCEAL.XML")), "log anterior");
+}
+
+namespace {
+
+// A tool of poppler-utils (scripts/setup installs it) on a PDF: its standard output.
+QString poppler(const QString& tool, const QStringList& arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << tool.toStdString()
+                      << " não foi encontrado: instale poppler-utils (bash scripts/setup "
+                         "--pacotes)";
+        return {};
+    }
+    process.waitForFinished(-1);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of each page of a PDF.
+QStringList pdfPages(const QString& pdf) {
+    QStringList pages = poppler("pdftotext", {"-layout", pdf, "-"}).split('\f');
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+    return pages;
+}
+
+}  // namespace
+
+TEST_F(GerarCommand, ThePrintedLogSaysOnEveryPageWhichRunItIsAndIsMadeByThisProgram) {
+    const QString pdf = demo->path("evidencia.pdf");
+    const RunResult result =
+        gerar({"-r", "06", "-e", "1", "-d", demo->path("saida"), "--pdf", pdf});
+    ASSERT_EQ(result.exitCode, 2) << result.err.toStdString();
+    // The terminal's report is the same as ever: the header is the printed pages' own.
+    EXPECT_FALSE(text(result.out).contains(QString::fromUtf8("Página 1 de"))) << result.out.data();
+
+    setProgramFolder(home());
+    const std::vector<HistoryEntry> kept = RunHistory::entries("06", "1");
+    ASSERT_FALSE(kept.empty());
+    const QString geradoEm = kept.front().time.toString("dd/MM/yyyy");
+    setProgramFolder({});
+
+    const QString entidade =
+        QString::fromUtf8("Entidade: 1 - PREFEITURA MUNICIPAL DE SÃO JOÃO DAS PALMEIRAS");
+    const struct {
+        const char* name;
+        QString file;
+        QString entidade;  // sicapto log has no database at hand: the number alone
+    } cases[] = {
+        {"gerar --pdf", pdf, entidade},
+        {"log --pdf", demo->path("evidencia-log.pdf"), "Entidade: 1 "},
+    };
+    const RunResult log = runSicapto({"--home", home(), "log", "--pdf", cases[1].file});
+    ASSERT_EQ(log.exitCode, 0) << log.err.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList pages = pdfPages(c.file);
+        ASSERT_GE(pages.size(), 3);  // a page per file of the log
+        for (int i = 0; i < pages.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const QString& page = pages[i];
+            for (const QString& expected :
+                 {c.entidade, QString::fromUtf8("Referência: 06"),
+                  QString::fromUtf8("Exercício: 2017"), "Gerado em: " + geradoEm,
+                  QString::fromUtf8("Página %1 de %2").arg(i + 1).arg(pages.size())})
+                EXPECT_TRUE(page.contains(expected)) << expected.toStdString() << "\n"
+                                                     << page.toStdString();
+            EXPECT_EQ(page.count("Entidade: "), 1) << page.toStdString();
+        }
+        const QString info = poppler("pdfinfo", {c.file});
+        EXPECT_TRUE(info.contains(QRegularExpression(
+            "\nCreator: +Kumba " + QRegularExpression::escape(VERSAO_EXE()) + "\n")))
+            << info.toStdString();
+    }
+}
+
+TEST_F(GerarCommand, TheLastRunsLogIsIdentifiedByTheHistory) {
+    const RunResult result = gerar({"-r", "03", "-e", "2", "-d", demo->path("saida")});
+    ASSERT_LE(result.exitCode, 2) << result.err.toStdString();
+    setProgramFolder(home());
+    DatabaseSession session;
+    session.open(database());
+    const ReportPageHeader header = errorLogHeader(ErrorLog::filePath(), &session);
+    EXPECT_EQ(header.entidade, QString::fromUtf8("2 - CÂMARA MUNICIPAL DE SÃO JOÃO DAS PALMEIRAS"));
+    EXPECT_EQ(header.referencia, "03");
+    EXPECT_EQ(header.ano, "2017");
+    EXPECT_EQ(header.geradoEm, RunHistory::entries("03", "2").front().time);
+    EXPECT_EQ(errorLogFileName(header), "Log de Erros TCE-TO 03 entidade 2");
+    // Without the database: what the history and the settings say.
+    const ReportPageHeader semBase = errorLogHeader(ErrorLog::filePath(), nullptr);
+    EXPECT_EQ(semBase.entidade, "2");
+    EXPECT_EQ(semBase.ano, "2017");
+    setProgramFolder({});
 }
 
 TEST_F(GerarCommand, WhereTheRunWritesIsCheckedBeforeAnythingIsTouched) {

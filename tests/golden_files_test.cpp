@@ -131,7 +131,8 @@ class GoldenFiles : public ::testing::TestWithParam<Case> {
   protected:
     static void SetUpTestSuite() {
         demo = new TempFolder();
-        const RunResult made = runSicapto({"demo", demo->path("inst"), "--ano", kYear});
+        const RunResult made =
+            runSicapto({"demo", demo->path("inst"), "--ano", kYear, "--com-problemas"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     }
     static void TearDownTestSuite() {

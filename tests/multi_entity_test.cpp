@@ -3,6 +3,7 @@
 // the --json documents of gerar and log checked against schemas/. On the demo
 // installation, embedded: the runs go one after another.
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,8 @@ class MultiEntity : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         demo = new TempFolder();
-        const RunResult made = runSicapto({"demo", demo->path("inst"), "--ano", "2026"});
+        const RunResult made =
+            runSicapto({"demo", demo->path("inst"), "--ano", "2026", "--com-problemas"});
         ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
         // The demo leaves the health fund without the unit of its revenue (a row for the
         // parameter window); here every entity runs.
@@ -170,6 +172,37 @@ TEST_F(MultiEntity, AListRunsInItsOrderAndItsJsonDocumentFollowsTheSchema) {
         EXPECT_TRUE(e.value("log").toObject().value("anterior").isNull());
         EXPECT_EQ(e.value("mensagens").toArray().last().toObject().value("texto").toString(),
                   "Arquivos gerados com erros Impeditivos!");
+    }
+}
+
+TEST_F(MultiEntity, TheJsonGivesSizesInBytesAndIsoDatesBesideTheDisplayTexts) {
+    const QString saida = output("maquina");
+    for (const QStringList& entidades : {QStringList{"-e", "1"}, QStringList{"-e", "1,2"}}) {
+        SCOPED_TRACE(entidades.join(' ').toStdString());
+        const RunResult run =
+            sicapto(QStringList{"gerar", "-r", "01", "-d", saida, "--json"} + entidades);
+        EXPECT_EQ(schemaViolation(run.out, "gerar.schema.json"), QString());
+        for (const QJsonValue& e : jsonObject(run.out).value("entidades").toArray()) {
+            const QString pasta = e.toObject().value("pasta").toString();
+            ASSERT_FALSE(pasta.isEmpty());
+            const QJsonArray arquivos = e.toObject().value("arquivos").toArray();
+            ASSERT_GT(arquivos.size(), 20);
+            for (const QJsonValue& value : arquivos) {
+                const QJsonObject a = value.toObject();
+                SCOPED_TRACE(a.value("arquivo").toString().toStdString());
+                const QFileInfo file(findFileNoCase(pasta, a.value("arquivo").toString()));
+                ASSERT_TRUE(file.isFile());
+                EXPECT_EQ(a.value("bytes").toInteger(-1), file.size());
+                // The display text is the same size in kilobytes.
+                EXPECT_EQ(a.value("tamanho").toString(),
+                          QString::number(file.size() / 1024.0, 'f', 3).replace('.', ',') + " Kb");
+                EXPECT_EQ(a.value("dataIso").toString(),
+                          QDate::fromString(a.value("data").toString(), "dd/MM/yyyy")
+                              .toString(Qt::ISODate));
+                EXPECT_TRUE(
+                    QDate::fromString(a.value("dataIso").toString(), Qt::ISODate).isValid());
+            }
+        }
     }
 }
 

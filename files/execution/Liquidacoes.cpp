@@ -142,6 +142,7 @@ void comprovantes(SicapFile& file) {
     const int cEmpenho = linha.coluna("NUMEMPENHO");
     const int cAno = linha.coluna("ANOLIQUIDACAO");
     const int cLiquidacao = linha.coluna("NUMLIQUIDACAO");
+    const int cNota = linha.coluna("NUMDOCUMENTO");
     QByteArray numero;
     while (!q.eof()) {
         // A document without a positive value (an invoice whose invoice rows are
@@ -158,10 +159,13 @@ void comprovantes(SicapFile& file) {
             const QByteArrayView t = linha[tipo.coluna].trimmed();
             r.set(tipo.campo, t);
             if (t == "1") {
-                // An invoice: its authorisation and series are expected.
-                const QString qual = "(Empenho: " + fromWindows1252(linha[cEmpenho].trimmed()) +
-                                     " - Liq: " + fromWindows1252(linha[cLiquidacao].trimmed()) +
-                                     ")";
+                // An invoice: its authorisation and series are expected. A liquidation may
+                // have several invoices: the invoice's number tells their entries apart.
+                const QByteArrayView nota = linha[cNota].trimmed();
+                const QString qual =
+                    "(Empenho: " + fromWindows1252(linha[cEmpenho].trimmed()) +
+                    " - Liq: " + fromWindows1252(linha[cLiquidacao].trimmed()) +
+                    (nota.isEmpty() ? QString() : " - Nota: " + fromWindows1252(nota)) + ")";
                 const QByteArrayView a = linha[autorizacao.coluna];
                 r.set(autorizacao.campo, a);
                 if (a.isEmpty())

@@ -2,7 +2,8 @@
 // parameter windows in browse and edit mode and their lookups, the publication with a
 // typed date and its calendar, the generator window after a run of a demo installation (also
 // at 1280 x 720 and 1366 x 768), the error-log preview, the wait windows and the folder
-// picker. Run by scripts/screenshots (offscreen or under a virtual display).
+// picker, and "Localizar instalação". Run by scripts/screenshots (offscreen or under a virtual
+// display).
 //
 // Usage: kumba_screenshots FOLDER [INSTALLATION] [REFERENCE]
 //   INSTALLATION: a folder with ZEFRA.INI (default: a new demo installation in FOLDER/demo)
@@ -34,6 +35,7 @@
 #include "desktop/RelatorioPreview.h"
 #include "desktop/GeradorFrontEnd.h"
 #include "desktop/TFrmGerador.h"
+#include "desktop/TFrmLocalizaInstalacao.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
@@ -131,6 +133,9 @@ int main(int argc, char** argv) {
         if (!QFileInfo::exists(instalacao + "/ZEFRA.INI")) {
             demo::DemoOptions options;
             options.folder = instalacao;
+            // With its faults: the error-log preview and the Conferir list have something
+            // to show.
+            options.problems = true;
             demo::createDemoInstallation(options);
         }
     }
@@ -142,6 +147,27 @@ int main(int argc, char** argv) {
 
     CaixasDaCaptura caixasDaCaptura;
     setCaixas(&caixasDaCaptura);
+
+    // "Localizar instalação" as a first start shows it, after trying a folder without a
+    // ZEFRA.INI (the cause under the program's message), and after trying the demo.
+    {
+        TFrmLocalizaInstalacao janela(motivoSemInstalacao());
+        janela.show();
+        salva(janela, "localizar-instalacao.png");
+        const auto testa = [&](const QString& pasta, const QString& nome) {
+            janela.escolheOpcao(TFrmLocalizaInstalacao::Opcao::Existente);
+            janela.findChild<QLineEdit*>("edtPastaExistente")->setText(pasta);
+            janela.testaConexao();
+            QElapsedTimer relogio;
+            relogio.start();
+            while (janela.ocupada() && relogio.elapsed() < 30000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            salva(janela, nome);
+        };
+        QDir().mkpath(g_pasta + "/sem-instalacao");
+        testa(g_pasta + "/sem-instalacao", "localizar-instalacao-erro.png");
+        testa(instalacao, "localizar-instalacao-ok.png");
+    }
 
     Programa programa;
     programa.arquivoDoPrograma = QCoreApplication::applicationFilePath();

@@ -46,6 +46,9 @@ QString instalacaoDemo() {
         demo::DemoOptions options;
         options.folder = dir->path();
         options.year = 2017;
+        // The windows are tried on the data with its faults (an entity without its unit,
+        // deductions to relate, a run that logs problems).
+        options.problems = true;
         demo::createDemoInstallation(options);
     }
     setProgramFolder(dir->path());

@@ -206,14 +206,17 @@ TEST_F(GeradorTest, InputChecksStopTheRunAndWriteNothing) {
         const char* name;
         const char* referencia;  // "" chooses none
         QString pasta;
-        const char* message;
+        QString message;
         const char* focus;  // the control that gets the focus, or "" for the picker
     } cases[] = {
         {"no reference", "", saida.path(), "Selecione o Bimestre de Referência!", "CbRef"},
         {"blank folder", "01 - BIMESTRE", "   ",
          "Local onde o Arquivo será gerado deve ser informado!", "EdtLocal"},
+        // The folder the user typed is named, so a typing slip shows.
         {"missing folder", "01 - BIMESTRE", saida.path("nao-existe/"),
-         "Local onde o Arquivo será gerado Inexistente!", ""},
+         "Local onde o Arquivo será gerado Inexistente!\r" + saida.path("nao-existe/") +
+             "\rCrie a pasta ou escolha outra.",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +227,7 @@ TEST_F(GeradorTest, InputChecksStopTheRunAndWriteNothing) {
         geraEEspera();
         ASSERT_EQ(caixas.mensagens.size(), 1u);
         EXPECT_EQ(caixas.mensagens[0].title, "Atenção");
-        EXPECT_EQ(caixas.mensagens[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(caixas.mensagens[0].text, c.message);
         EXPECT_EQ(caixas.mensagens[0].icon, MessageIcon::Warning);
         if (*c.focus)
             EXPECT_EQ(janela->focusWidget(), controle<QWidget>(c.focus));

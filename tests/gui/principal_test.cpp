@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QPrinter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -21,11 +22,13 @@
 
 #include "app/Settings.h"
 #include "desktop/Programa.h"
+#include "desktop/RelatorioPreview.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
 #include "generation/ErrorLog.h"
 #include "files/GeneratorTable.h"
+#include "generation/ErrorLogHeader.h"
 #include "sicap/Funcoes.h"
 #include "tests/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -410,4 +413,29 @@ TEST_F(PrincipalTest, ABoxStaysCentredOnTheMainWindowWhileItIsMaximised) {
         janela->setGeometry(40, 30, 900, 600);
         QCoreApplication::processEvents();
     }
+}
+
+TEST(RelatorioPreviewTest, APrintedLogIsOfferedUnderAFileNameThatCanBeWritten) {
+    ReportDocument log(QString::fromUtf8("Log de Erros da Geração de Arquivos do TCE/TO"));
+    log.line(QStringLiteral("Arquivo: Credor.xml"), true);
+    const ReportPageHeader header{QString::fromUtf8("1 - PREFEITURA MUNICIPAL DE S. JOÃO"), "01",
+                                  "2026", QDateTime(QDate(2026, 3, 2), QTime(10, 0))};
+    RelatorioPreview preview(withErrorLogHeader(log, header));
+    EXPECT_EQ(preview.printer()->docName(), "Log de Erros TCE-TO 01 entidade 1");
+    EXPECT_EQ(preview.printer()->creator(), "Kumba " + VERSAO_EXE());
+    // Qt's print dialog (on X11) offers "<current folder>/<document name>.pdf" for "Imprimir
+    // em arquivo", cutting the name at its last "."; with the title's "TCE/TO" that was a
+    // folder that does not exist. The name holds neither.
+    EXPECT_FALSE(preview.printer()->docName().contains('/'));
+    EXPECT_FALSE(preview.printer()->docName().contains('.'));
+    // Without printers the preview exports to PDF at once: the same name, in the home
+    // folder. With printers no file is chosen for the user.
+    if (preview.printer()->outputFormat() == QPrinter::PdfFormat)
+        EXPECT_EQ(preview.printer()->outputFileName(),
+                  QDir::homePath() + "/Log de Erros TCE-TO 01 entidade 1.pdf");
+    else
+        EXPECT_TRUE(preview.printer()->outputFileName().isEmpty());
+    // Without a header the title gives the name, its "/" made "-".
+    EXPECT_EQ(RelatorioPreview(log).printer()->docName(),
+              QString::fromUtf8("Log de Erros da Geração de Arquivos do TCE-TO"));
 }
