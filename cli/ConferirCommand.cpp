@@ -102,8 +102,7 @@ Outcome runConferir(const QStringList& args) {
         return refused("Entidade " + options->entidade +
                        " não encontrada no cadastro de entidades (TABEMPRESA).");
 
-    const Conferencia conferencia =
-        conferir(session, options->referencia, entidade, generatorTable());
+    const Conferencia conferencia = conferir(session, options->referencia, entidade, generatorTable());
     // The statuses of gerar: 1 warnings only, 2 something that stops or blocks the run.
     const Outcome outcome = conferencia.impede()             ? Outcome::GeneratedWithErrors
                             : conferencia.pendencias.empty() ? Outcome::Success
