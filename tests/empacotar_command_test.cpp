@@ -281,19 +281,23 @@ TEST_F(Empacotar, TheLedgerListsThePackagesAndMarksOneSent) {
         EXPECT_EQ(readFile(ledger()), before);
     }
 
-    const RunResult marked = sicapto({"remessas", "enviada", "01", "-e", "01", "--protocolo",
-                                      "TCE-2026/000123", "--data", "10/03/2026"});
+    // Sent some days ago (a date to come is refused).
+    const QDate envio = QDate::currentDate().addDays(-5);
+    const QString dia = envio.toString("dd/MM/yyyy");
+    const RunResult marked = sicapto(
+        {"remessas", "enviada", "01", "-e", "01", "--protocolo", "TCE-2026/000123", "--data", dia});
     ASSERT_EQ(marked.exitCode, 0) << marked.err.toStdString();
     EXPECT_TRUE(
         text(marked.out)
             .startsWith("Remessa 01 da entidade 1 (exercício 2026) marcada como enviada: protocolo "
-                        "TCE-2026/000123 em 10/03/2026.\n"))
+                        "TCE-2026/000123 em " +
+                        dia + ".\n"))
         << marked.out.toStdString();
     const QJsonArray entries = ledgerEntries();
     ASSERT_EQ(entries.size(), 2);
     EXPECT_FALSE(entries[0].toObject().contains("protocolo"));
     EXPECT_EQ(entries[1].toObject().value("protocolo").toString(), "TCE-2026/000123");
-    EXPECT_EQ(entries[1].toObject().value("enviadaEm").toString(), "2026-03-10");
+    EXPECT_EQ(entries[1].toObject().value("enviadaEm").toString(), envio.toString(Qt::ISODate));
 
     const RunResult listed = sicapto({"remessas"});
     EXPECT_EQ(listed.exitCode, 0);
@@ -301,7 +305,7 @@ TEST_F(Empacotar, TheLedgerListsThePackagesAndMarksOneSent) {
     ASSERT_GE(lines.size(), 4);
     EXPECT_TRUE(lines[2].startsWith("00  1        2026      " + cnpj)) << lines[2].toStdString();
     EXPECT_TRUE(lines[2].contains(" -          -  ")) << lines[2].toStdString();
-    EXPECT_TRUE(lines[3].contains(" 10/03/2026 TCE-2026/000123 ")) << lines[3].toStdString();
+    EXPECT_TRUE(lines[3].contains(" " + dia + " TCE-2026/000123 ")) << lines[3].toStdString();
     EXPECT_TRUE(lines[3].endsWith(demo->path("saida/" + cnpj + "_01_2026.zip")));
     EXPECT_TRUE(text(listed.out).contains("\n2 pacote(s).\n"));
 }
