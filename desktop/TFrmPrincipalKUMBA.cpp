@@ -19,6 +19,7 @@
 #include "desktop/Caixas.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
+#include "desktop/TFrmRemessas.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/parameters/Cadastros.h"
 #include "desktop/parameters/Deducoes.h"
@@ -102,6 +103,7 @@ struct Botao {
 const Botao kGeracao[] = {
     {"Gerador XML", "gerador", "btnGeradorXML", &TFrmPrincipalKUMBA::GeradorXML},
     {"Log de Erros", "log", "btnLogErros", &TFrmPrincipalKUMBA::LogDeErros},
+    {"Remessas", "remessas", "btnRemessas", &TFrmPrincipalKUMBA::Remessas},
     {"Publ. RGF/RREO", "publicacao", "btnPublicacao", &TFrmPrincipalKUMBA::Publicacao},
 };
 const Botao kParametros[] = {
@@ -396,6 +398,11 @@ void TFrmPrincipalKUMBA::LogDeErros() {
         return;
     }
     caixas().visualiza(this, log.report());
+}
+
+void TFrmPrincipalKUMBA::Remessas() {
+    TFrmRemessas janela(programa_.DM, this);
+    janela.exec();
 }
 
 void TFrmPrincipalKUMBA::CadVinculo() {
