@@ -39,6 +39,13 @@ QString monthsOf(const QString& referencia, const QString& ano) {
     return monthName(periodo.Mes1) + " e " + monthName(periodo.Mes2);
 }
 
+// "Orçamento", "1º Bimestre", ..., "8ª Remessa".
+QString nameOf(const QString& referencia) {
+    const int n = referencia.toInt();
+    if (n == 0) return QStringLiteral("Orçamento");
+    return n <= 6 ? QStringLiteral("%1º Bimestre").arg(n) : QStringLiteral("%1ª Remessa").arg(n);
+}
+
 QString dayText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
 // What a run folder's manifest says, for the view of the year.
@@ -248,7 +255,7 @@ std::vector<RemittanceRow> remittanceYear(const QString& entidade, const QString
     for (const QString& referencia : referenceCodes()) {
         RemittanceRow row;
         row.referencia = referencia;
-        row.nome = tipoArquivoPeriodo(referencia);
+        row.nome = nameOf(referencia);
         row.meses = monthsOf(referencia, exercicio);
         row.prazo = prazos.dueDate(referencia, exercicio.toInt());
         const std::optional<RunFound> run = findRun(folders, referencia, entidade, exercicio);
@@ -267,6 +274,9 @@ std::vector<RemittanceRow> remittanceYear(const QString& entidade, const QString
         } else if (row.pacote && !madeAgainAfter(*row.pacote)) {
             row.estado = RemittanceState::Empacotada;
             row.observacao = "pacote de " + dayText(row.pacote->empacotadaEm.toLocalTime().date());
+            if (run && run->impeditivos > 0)
+                row.observacao += QStringLiteral("; empacotada com %1 erro(s) impeditivo(s) no log")
+                                      .arg(run->impeditivos);
             if (!QFileInfo::exists(row.pacote->pacote))
                 row.observacao += "; o arquivo do pacote não está mais na pasta";
         } else if (run) {

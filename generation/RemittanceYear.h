@@ -60,7 +60,7 @@ QString remittanceStateText(RemittanceState state);
 
 struct RemittanceRow {
     QString referencia;  // "01"
-    QString nome;        // "01º Bimestre"
+    QString nome;        // "1º Bimestre"
     QString meses;       // "janeiro e fevereiro"
     RemittanceState estado = RemittanceState::NaoGerada;
     QDate prazo;                        // null when the table has none

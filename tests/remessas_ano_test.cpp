@@ -158,7 +158,7 @@ TEST(AnoDeRemessas, EachReferenceGetsItsStateFromTheRunsAndTheLedger) {
     grava(saida, {"02", "1", 0, 3});
     grava(saida, {"03"});
     ASSERT_TRUE(QFile::remove(saida + "/BIM032026/Orgao.xml"));
-    ledger.add(pacote("04", grava(saida, {"04"}), saida));
+    ledger.add(pacote("04", grava(saida, {"04", "1", 1}), saida));  // packaged when forced
     LedgerEntry enviada = pacote("05", grava(saida, {"05"}), saida);
     enviada.protocolo = "TCE-55";
     enviada.enviadaEm = QDate(2026, 12, 1);
@@ -184,7 +184,8 @@ TEST(AnoDeRemessas, EachReferenceGetsItsStateFromTheRunsAndTheLedger) {
         {RemittanceState::ComProblemas, "gerada com problemas",
          "arquivos faltando ou alterados desde a geração: Orgao.xml"},
         {RemittanceState::Empacotada, "empacotada",
-         "pacote de 05/03/2026; o arquivo do pacote não está mais na pasta"},
+         "pacote de 05/03/2026; empacotada com 1 erro(s) impeditivo(s) no log; o arquivo do "
+         "pacote não está mais na pasta"},
         {RemittanceState::Enviada, "enviada", "protocolo TCE-55 em 01/12/2026"},
         {RemittanceState::Pronta, "pronta", "gerada de novo depois do pacote de 05/03/2026"},
         {RemittanceState::NaoGerada, "não gerada", ""},
@@ -198,7 +199,8 @@ TEST(AnoDeRemessas, EachReferenceGetsItsStateFromTheRunsAndTheLedger) {
         EXPECT_EQ(rows[i].observacao, expected[i].observacao);
     }
     EXPECT_EQ(rows[0].nome, "Orçamento");
-    EXPECT_EQ(rows[2].nome, "02º Bimestre");
+    EXPECT_EQ(rows[2].nome, "2º Bimestre");
+    EXPECT_EQ(rows[7].nome, "7ª Remessa");
     EXPECT_EQ(rows[2].meses, "março e abril");
     EXPECT_EQ(rows[8].meses, "janeiro a dezembro");
     EXPECT_EQ(rows[8].pasta, saida + "/ENT01/BIM082026");

@@ -133,7 +133,7 @@ TEST_F(RemessasTest, ARunIsPackagedFromTheGeneratorWindowAndMarkedSentInTheYear)
     QTableWidget* grade = janela.grdRemessas;
     ASSERT_EQ(grade->rowCount(), 9);
     const auto celula = [&](int row, int column) { return grade->item(row, column)->text(); };
-    EXPECT_EQ(celula(1, TFrmRemessas::kReferencia), "01 - 01º Bimestre");
+    EXPECT_EQ(celula(1, TFrmRemessas::kReferencia), "01 - 1º Bimestre");
     EXPECT_EQ(celula(1, TFrmRemessas::kMeses), "janeiro e fevereiro");
     EXPECT_EQ(celula(1, TFrmRemessas::kSituacao), "empacotada");
     EXPECT_EQ(celula(1, TFrmRemessas::kPacote), QFileInfo(zip).fileName());
