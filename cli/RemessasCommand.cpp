@@ -17,7 +17,7 @@ namespace {
 
 const QString kUsage = QStringLiteral(
     "Uso: sicapto remessas\n"
-    "     sicapto remessas enviada REF -e N --protocolo NUMERO [--data dd/mm/aaaa] [--ano AAAA]");
+    "     sicapto remessas enviada REF -e N --protocolo NÚMERO [--data dd/mm/aaaa] [--ano AAAA]");
 
 Outcome refused(const QString& message) {
     err() << message << Qt::endl;

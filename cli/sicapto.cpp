@@ -131,17 +131,17 @@ const Command kCommands[] = {
      "Saída: 0 empacotado; 1 a pasta não confere (nada foi gravado); 2 erros impeditivos\n"
      "(nada foi gravado); 3 recusado; 4 erro ao gravar.\n"},
     {"remessas", runRemessas,
-     "remessas [enviada REF -e N --protocolo NUMERO [--data dd/mm/aaaa] [--ano AAAA]]   "
+     "remessas [enviada REF -e N --protocolo NÚMERO [--data dd/mm/aaaa] [--ano AAAA]]   "
      "o registro de remessas",
      "Lista o registro de remessas (remessas.json na pasta do programa): cada pacote com a\n"
      "referência, a entidade, o exercício, quando foi empacotado e, depois do envio, o\n"
      "protocolo do tribunal e a data.\n\n"
-     "remessas enviada REF -e N --protocolo NUMERO marca como enviado o último pacote da\n"
+     "remessas enviada REF -e N --protocolo NÚMERO marca como enviado o último pacote da\n"
      "referência e da entidade.\n\n"
-     "  -e, --entidade N      número da entidade\n"
-     "      --protocolo NUM   o número do protocolo dado pelo tribunal\n"
-     "      --data dd/mm/aaaa o dia do envio (padrão: hoje)\n"
-     "      --ano AAAA        o exercício, quando há pacotes da referência de mais de um\n\n"
+     "  -e, --entidade N         número da entidade\n"
+     "      --protocolo NÚMERO   o número do protocolo dado pelo tribunal\n"
+     "      --data dd/mm/aaaa    o dia do envio (padrão: hoje)\n"
+     "      --ano AAAA           o exercício, quando há pacotes da referência de mais de um\n\n"
      "Saída: 0 feito; 3 recusado (nada foi alterado); 4 erro ao gravar o registro.\n"},
 };
 
