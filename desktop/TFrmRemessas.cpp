@@ -174,7 +174,7 @@ QString TFrmRemessas::entidade() const { return CbEnt->currentData().toString();
 void TFrmRemessas::atualiza() {
     // The office's table of deadlines: written the first time, for the office to edit.
     const QString arquivoPrazos = deadlineFilePath();
-    writeDefaultDeadlines(arquivoPrazos);
+    const Result gravada = writeDefaultDeadlines(arquivoPrazos);
     DeadlineTable prazos;
     if (Expected<DeadlineTable> lidos = readDeadlines(arquivoPrazos); lidos) {
         prazos = *lidos;
@@ -184,7 +184,8 @@ void TFrmRemessas::atualiza() {
             (prazos.padrao ? QStringLiteral(" — a tabela padrão do programa, ainda não conferida: "
                                             "confira-a com as regras atuais do tribunal e "
                                             "corrija o arquivo.")
-                           : QString()));
+                           : QString()) +
+            (gravada ? QString() : " " + gravada.error));
     } else {
         lblPrazos->setStyleSheet(QStringLiteral("color: #b00000;"));
         lblPrazos->setText(lidos.error());
@@ -308,6 +309,7 @@ TFrmMarcaEnviada::TFrmMarcaEnviada(const QString& titulo, const QString& protoco
     edtData->setObjectName(QStringLiteral("edtData"));
     edtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edtData->setCalendarPopup(true);
+    edtData->setMaximumDate(QDate::currentDate());  // the day it was sent, not to come
     campos->addRow(QStringLiteral("&Protocolo do tribunal"), edtProtocolo);
     campos->addRow(QStringLiteral("&Data do envio"), edtData);
     layout->addLayout(campos);
