@@ -16,7 +16,8 @@ enum class Outcome {
     Failed,                 // stopped by an error
     Cancelled,              // stopped by SIGINT or SIGTERM
     Deviations,             // verificar: the folder differs from its manifest or its layouts;
-                            // comparar: the two folders differ
+                            // comparar: the two folders differ; empacotar: the folder
+                            // differs, nothing was packaged
 };
 
 int exitStatus(Outcome outcome);
@@ -32,5 +33,7 @@ Outcome runLog(const QStringList& args);
 Outcome runVerificar(const QStringList& args);
 Outcome runComparar(const QStringList& args);
 Outcome runConferir(const QStringList& args);
+Outcome runEmpacotar(const QStringList& args);
+Outcome runRemessas(const QStringList& args);
 
 }  // namespace kumba::cli

@@ -128,6 +128,29 @@ const Command kCommands[] = {
      "e a diferença dos totais de controle.\n\n"
      "  --json   a mesma comparação em JSON\n\n"
      "Saída: 0 iguais; 1 diferentes; 3 argumentos inválidos.\n"},
+    {"empacotar", runEmpacotar,
+     "empacotar PASTA [--forcar]      empacota a pasta de uma geração para enviar ao tribunal",
+     "Grava ao lado da pasta de uma geração um zip com a pasta e o seu manifesto, com o nome\n"
+     "<CNPJ>_<referência>_<exercício>.zip, e o registra no registro de remessas\n"
+     "(remessas.json na pasta do programa). A mesma pasta dá sempre os mesmos bytes.\n"
+     "Recusa uma pasta que o verificar não aceita e, sem --forcar, uma geração com erros\n"
+     "impeditivos no log.\n\n"
+     "  --forcar   empacota mesmo com erros impeditivos no log\n\n"
+     "Saída: 0 empacotado; 1 a pasta não confere (nada foi gravado); 2 erros impeditivos\n"
+     "(nada foi gravado); 3 recusado; 4 erro ao gravar.\n"},
+    {"remessas", runRemessas,
+     "remessas [enviada REF -e N --protocolo NÚMERO [--data dd/mm/aaaa] [--ano AAAA]]   "
+     "o registro de remessas",
+     "Lista o registro de remessas (remessas.json na pasta do programa): cada pacote com a\n"
+     "referência, a entidade, o exercício, quando foi empacotado e, depois do envio, o\n"
+     "protocolo do tribunal e a data.\n\n"
+     "remessas enviada REF -e N --protocolo NÚMERO marca como enviado o último pacote da\n"
+     "referência e da entidade.\n\n"
+     "  -e, --entidade N         número da entidade\n"
+     "      --protocolo NÚMERO   o número do protocolo dado pelo tribunal\n"
+     "      --data dd/mm/aaaa    o dia do envio (padrão: hoje)\n"
+     "      --ano AAAA           o exercício, quando há pacotes da referência de mais de um\n\n"
+     "Saída: 0 feito; 3 recusado (nada foi alterado); 4 erro ao gravar o registro.\n"},
 };
 
 void printVersion(QTextStream& stream) {

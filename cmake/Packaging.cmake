@@ -56,11 +56,12 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
-# The libraries the programs link (libfbclient2, Qt 6) come from dpkg-shlibdeps; what
-# is loaded at run time is named: the embedded Firebird engine (libEngine12.so is in
-# firebird3.0-server-core) and Qt's platform plugins (xcb, offscreen).
+# The libraries the programs link (libfbclient2, Qt 6, libzip) come from dpkg-shlibdeps;
+# libzip, which writes the remittance packages, is also named, and so is what is loaded at
+# run time: the embedded Firebird engine (libEngine12.so is in firebird3.0-server-core) and
+# Qt's platform plugins (xcb, offscreen).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "firebird3.0-server-core, qt6-qpa-plugins, libzip4")
 # Qt's own dialogs in Portuguese; a font for the PDF reports drawn without a display; the
 # shell that loads sicapto's completion.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core, bash-completion")

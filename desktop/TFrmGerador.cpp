@@ -20,6 +20,7 @@
 #include "app/DatabaseSession.h"
 #include "app/Firebird.h"
 #include "desktop/Caixas.h"
+#include "desktop/Empacotamento.h"
 #include "desktop/GeradorFrontEnd.h"
 #include "desktop/Programa.h"
 #include "desktop/TfrmAguardeVista.h"
@@ -194,6 +195,13 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
                        "incluídos, excluídos e alterados e as diferenças nos totais."));
     btnComparar_->setEnabled(false);
     botoes->addWidget(btnComparar_);
+    btnEmpacotar_ = new QPushButton(QStringLiteral("Empacotar"), this);
+    btnEmpacotar_->setObjectName(QStringLiteral("btnEmpacotar"));
+    btnEmpacotar_->setToolTip(QStringLiteral(
+        "Grava ao lado da pasta o zip desta geração para enviar ao tribunal e o registra em "
+        "\"Remessas\"."));
+    btnEmpacotar_->setEnabled(false);
+    botoes->addWidget(btnEmpacotar_);
     btnConferir_ = new QPushButton(QStringLiteral("Con&ferir"), this);
     btnConferir_->setObjectName(QStringLiteral("btnConferir"));
     btnConferir_->setToolTip(
@@ -218,6 +226,9 @@ TFrmGerador::TFrmGerador(Programa& programa, QWidget* parent)
     connect(sb_, &QToolButton::clicked, this, &TFrmGerador::escolhePasta);
     connect(btnComparar_, &QPushButton::clicked, this, &TFrmGerador::comparaComAnterior);
     connect(btnConferir_, &QPushButton::clicked, this, &TFrmGerador::conferir);
+    connect(btnEmpacotar_, &QPushButton::clicked, this, [this] {
+        if (!worker_ && run_->assurance()) empacotaGeracao(this, run_->assurance()->runFolder());
+    });
     run_->setKeepsPreviousRun(true);
 }
 
@@ -374,6 +385,9 @@ void TFrmGerador::terminou() {
     btnComparar_->setEnabled(!erro_ && resultado_.kind == GenerationResult::Kind::Generated &&
                              run_->assurance() &&
                              !run_->assurance()->previousRunFolder().isEmpty());
+    // A run that came to its end left its manifest: its folder can be packaged.
+    btnEmpacotar_->setEnabled(!erro_ && resultado_.kind == GenerationResult::Kind::Generated &&
+                              run_->assurance() && !run_->assurance()->files().empty());
 
     if (!erro_ && resultado_.kind == GenerationResult::Kind::Refused) {
         switch (resultado_.refusal) {

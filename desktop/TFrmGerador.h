@@ -126,6 +126,7 @@ class TFrmGerador : public QWidget {
     QPushButton* RzBitBtn2_ = nullptr;
     QPushButton* btnComparar_ = nullptr;
     QPushButton* btnConferir_ = nullptr;
+    QPushButton* btnEmpacotar_ = nullptr;  // desktop/Empacotamento.h
     std::unique_ptr<TfrmAguardeVista> aguarde_;
 
     QThread* worker_ = nullptr;

@@ -22,6 +22,7 @@
 #include "desktop/Caixas.h"
 #include "desktop/Programa.h"
 #include "desktop/TFrmGerador.h"
+#include "desktop/TFrmRemessas.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/parameters/Cadastros.h"
 #include "desktop/parameters/Deducoes.h"
@@ -106,6 +107,7 @@ struct Botao {
 const Botao kGeracao[] = {
     {"Gerador XML", "gerador", "btnGeradorXML", &TFrmPrincipalKUMBA::GeradorXML},
     {"Log de Erros", "log", "btnLogErros", &TFrmPrincipalKUMBA::LogDeErros},
+    {"Remessas", "remessas", "btnRemessas", &TFrmPrincipalKUMBA::Remessas},
     {"Publ. RGF/RREO", "publicacao", "btnPublicacao", &TFrmPrincipalKUMBA::Publicacao},
 };
 const Botao kParametros[] = {
@@ -420,6 +422,11 @@ void TFrmPrincipalKUMBA::LogDeErros() {
     // Each printed page says which run it is the log of.
     caixas().visualiza(this,
                        withErrorLogHeader(log.report(), errorLogHeader(arquivo, &programa_.DM)));
+}
+
+void TFrmPrincipalKUMBA::Remessas() {
+    TFrmRemessas janela(programa_.DM, this);
+    janela.exec();
 }
 
 void TFrmPrincipalKUMBA::CadVinculo() {

@@ -41,6 +41,7 @@ class TFrmPrincipalKUMBA : public QMainWindow {
     // The buttons.
     void GeradorXML();
     void LogDeErros();
+    void Remessas();  // desktop/TFrmRemessas.h
     void CadVinculo();
     void VinculoTCE();
     void OrgUnidReceitas();

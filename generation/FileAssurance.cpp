@@ -136,12 +136,15 @@ QJsonObject RunAssurance::manifest(const RunContext& context, const QString& dat
                                    const ErrorLog& log) const {
     // Log entries of each file by class.
     std::map<QString, std::map<QString, qint64>> logged;
+    QJsonObject runEntries{{"Indicativo", 0}, {"Impeditivo", 0}};
     if (const RecordSet* records = log.recordsIfAny()) {
         const int arquivo = records->fieldIndex("ARQUIVO");
         const int tipo = records->fieldIndex("TIPOERRO");
-        for (const RecordSet::Row& row : records->rows())
-            ++logged[row[static_cast<std::size_t>(arquivo)].toString()]
-                    [row[static_cast<std::size_t>(tipo)].toString()];
+        for (const RecordSet::Row& row : records->rows()) {
+            const QString kind = row[static_cast<std::size_t>(tipo)].toString();
+            ++logged[row[static_cast<std::size_t>(arquivo)].toString()][kind];
+            runEntries.insert(kind, runEntries.value(kind).toInteger() + 1);
+        }
     }
     QJsonArray files;
     for (const FileAssurance& f : files_) {
@@ -162,11 +165,13 @@ QJsonObject RunAssurance::manifest(const RunContext& context, const QString& dat
     }
     return {{"referencia", context.Bim},
             {"entidade", context.Entidade},
+            {"cnpj", cnpj_},
             {"exercicio", context.Ano},
             {"pasta", context.Pasta},
             {"versao", VERSAO_EXE()},
             {"geradoEm", QDateTime::currentDateTimeUtc().toString(Qt::ISODate)},
             {"baseDeDados", database},
+            {"log", runEntries},
             {"arquivos", files}};
 }
 

@@ -65,8 +65,13 @@ class RunAssurance {
     // The control totals of a file checked in this run, as one text (empty when none).
     QString details(const QString& fileName) const;
 
-    // The manifest: the run's reference, entity, year, the program's version, when, the
-    // database, and every checked file (log entries counted from `log`).
+    // The entity's CNPJ as the remittance information writes it, for the manifest (the
+    // package of the run is named by it).
+    void setCnpj(const QString& cnpj) { cnpj_ = cnpj; }
+
+    // The manifest: the run's reference, entity and its CNPJ, year, the program's version,
+    // when, the database, the run's log entries by class, and every checked file (log
+    // entries counted from `log`).
     QJsonObject manifest(const RunContext& context, const QString& database,
                          const ErrorLog& log) const;
     Result writeManifest(const RunContext& context, const QString& database,
@@ -76,6 +81,7 @@ class RunAssurance {
     QString runFolder_;
     QString previousFolder_;
     bool keepPrevious_ = false;
+    QString cnpj_;
     std::vector<FileAssurance> files_;
 };
 

@@ -14,8 +14,30 @@
 #include "generation/Referencia.h"
 #include "generation/RunEnd.h"
 #include "generation/SharedChanges.h"
+#include "records/SicapLayout.h"
+#include "sicap/Funcoes.h"
 
 namespace kumba {
+
+namespace {
+
+// The entity's CNPJ as the remittance information writes it (its idUnidadeGestora).
+QString cnpjDaEntidade(DatabaseSession& session, const QString& entidade) {
+    const QByteArray cgc = session
+                               .scalar("SELECT CGC FROM TABEMPRESA WHERE EMPRESA = ?",
+                                       {FieldValue::integer(entidade.toLongLong())})
+                               .toText()
+                               .trimmed();
+    if (cgc.isEmpty()) return {};
+    const SicapLayout& info = *sicapLayout(QStringLiteral("InfoRemessa.xml"));
+    try {
+        return QString::fromLatin1(info.shape(info.requireField("idUnidadeGestora"), cgc));
+    } catch (const FormatError&) {
+        return QString::fromLatin1(SO_NUMEROS(cgc));
+    }
+}
+
+}  // namespace
 
 GenerationRun::GenerationRun(DatabaseSession& session, ErrorLog& log, RunFrontEnd& frontEnd,
                              const GeneratorTable& generators)
@@ -136,6 +158,7 @@ GenerationResult GenerationRun::gerar(const RunInputs& inputs) {
         if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
             throw FolderError("Não é possível criar o diretório: " + context_.Caminho);
         frame_->assurance().start(folder);
+        frame_->assurance().setCnpj(cnpjDaEntidade(session_, context_.Entidade));
         context_.Tipo_Arq = tipoArquivoCadastro(context_.Bim);
         context_.FILTRA_ENTIDADE = context_.Bim != "08";
         runGenerators();

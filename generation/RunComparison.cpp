@@ -26,7 +26,7 @@ QString keyOf(const SicapLayout& layout, const std::vector<QByteArray>& values) 
     for (const QByteArray& field : layout.key) {
         const int i = layout.fieldIndex(field);
         if (i >= 0)
-            parts << QString::fromLatin1(field) + " " +
+            parts << QString::fromLatin1(layout.fields[static_cast<std::size_t>(i)].label) + " " +
                          fromWindows1252(values[static_cast<std::size_t>(i)]);
     }
     if (!parts.isEmpty()) return parts.join(", ");
@@ -52,6 +52,27 @@ KeyedRecords readKeyed(const QString& path, const SicapLayout& layout) {
     return read;
 }
 
+// A field every run draws afresh, followed through the matched records: each value of A
+// goes with the value of B its first record got, and back. A record whose pair breaks that
+// (a posting split or merged) changed; the others were only renumbered.
+struct Redrawn {
+    std::size_t field = 0;
+    QHash<QByteArray, QByteArray> forward;
+    QHash<QByteArray, QByteArray> backward;
+    qint64 renumbered = 0;
+
+    bool sameGrouping(const QByteArray& before, const QByteArray& after) {
+        const auto f = forward.constFind(before);
+        const auto b = backward.constFind(after);
+        if (f == forward.constEnd() && b == backward.constEnd()) {
+            forward.insert(before, after);
+            backward.insert(after, before);
+            return true;
+        }
+        return f != forward.constEnd() && *f == after && b != backward.constEnd() && *b == before;
+    }
+};
+
 QStringList filesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
@@ -73,6 +94,15 @@ FileComparison compareFile(const QString& name, const QString& pathA, const QStr
     for (const QString& p : a.problems) result.problems << "A: " + p;
     for (const QString& p : b.problems) result.problems << "B: " + p;
 
+    std::vector<Redrawn> redrawn;
+    for (const QByteArray& name : layout->drawnByRun)
+        if (const int f = layout->fieldIndex(name); f >= 0)
+            redrawn.push_back({static_cast<std::size_t>(f), {}, {}, 0});
+    const auto isRedrawn = [&](std::size_t f) {
+        return std::any_of(redrawn.begin(), redrawn.end(),
+                           [f](const Redrawn& r) { return r.field == f; });
+    };
+
     for (std::size_t i = 0; i < a.keys.size(); ++i) {
         const auto found = b.index.constFind(a.keys[i]);
         if (found == b.index.constEnd()) {
@@ -82,12 +112,23 @@ FileComparison compareFile(const QString& name, const QString& pathA, const QStr
         RecordChange change{a.keys[i], {}};
         const std::vector<QByteArray>& before = a.values[i];
         const std::vector<QByteArray>& after = b.values[*found];
+        const auto changedElement = [&](std::size_t f) {
+            change.elements.push_back({QString::fromLatin1(layout->fields[f].label),
+                                       fromWindows1252(before[f]), fromWindows1252(after[f])});
+        };
         for (std::size_t f = 0; f < layout->fields.size(); ++f)
-            if (before[f] != after[f])
-                change.elements.push_back({QString::fromLatin1(layout->fields[f].label),
-                                           fromWindows1252(before[f]), fromWindows1252(after[f])});
+            if (before[f] != after[f] && !isRedrawn(f)) changedElement(f);
+        for (Redrawn& r : redrawn)
+            if (!r.sameGrouping(before[r.field], after[r.field]))
+                changedElement(r.field);
+            else if (before[r.field] != after[r.field])
+                ++r.renumbered;
         if (!change.elements.empty()) result.changed.push_back(std::move(change));
     }
+    for (const Redrawn& r : redrawn)
+        if (r.renumbered > 0)
+            result.renumbered.push_back({QString::fromLatin1(layout->fields[r.field].label),
+                                         r.renumbered, layout->fields[r.field].format == 'D'});
     for (const QString& key : b.keys)
         if (!a.index.contains(key)) result.added << key;
 
@@ -156,7 +197,10 @@ QString RunComparison::toText() const {
         } else if (f.onlyInB) {
             lines << f.fileName + ": só em B";
         } else if (!f.differs()) {
-            lines << f.fileName + ": sem diferenças";
+            lines << f.fileName + (f.renumbered.empty()
+                                       ? QStringLiteral(": sem diferenças")
+                                       : QStringLiteral(": sem diferenças além do que cada "
+                                                        "geração atribui de novo"));
         } else {
             lines << QStringLiteral("%1: %2 incluído(s), %3 excluído(s), %4 alterado(s)")
                          .arg(f.fileName)
@@ -175,6 +219,13 @@ QString RunComparison::toText() const {
                 lines << QStringLiteral("  total %1: %2 -> %3").arg(t.name, t.before, t.after);
             for (const QString& p : f.problems) lines << "  ! " + p;
         }
+        for (const Renumbering& r : f.renumbered)
+            lines << QStringLiteral("  = %1 atribuído de novo em %2 registro(s)%3")
+                         .arg(r.element)
+                         .arg(r.records)
+                         .arg(r.date ? QStringLiteral(" (a data desta geração)")
+                                     : QStringLiteral(", com os mesmos agrupamentos "
+                                                      "(renumeração)"));
         if (f.differs()) ++differing;
     }
     lines << (differing == 0 ? QStringLiteral("Nenhuma diferença.")
@@ -196,13 +247,18 @@ QJsonObject RunComparison::toJson() const {
         QJsonArray totals;
         for (const TotalChange& t : f.totals)
             totals.append(QJsonObject{{"nome", t.name}, {"antes", t.before}, {"depois", t.after}});
+        QJsonArray renumbered;
+        for (const Renumbering& r : f.renumbered)
+            renumbered.append(QJsonObject{{"elemento", r.element}, {"registros", r.records}});
         list.append(QJsonObject{{"arquivo", f.fileName},
+                                {"diferente", f.differs()},
                                 {"somenteEmA", f.onlyInA},
                                 {"somenteEmB", f.onlyInB},
                                 {"incluidos", stringArray(f.added)},
                                 {"excluidos", stringArray(f.removed)},
                                 {"alterados", changed},
                                 {"totais", totals},
+                                {"renumerados", renumbered},
                                 {"problemas", stringArray(f.problems)}});
     }
     return {

@@ -16,7 +16,10 @@ void addAccountingLayouts(std::vector<SicapLayout>& layouts) {
           amount("metaArrecadacaoBimestral"), amount("valorReceitaRealizadaBimestral", 20),
           amount("valorReceitaRealizadaAcumulada", 20), chars("descricao", 255),
           chars("tipoNivelConta", 1), integer("numeroNivelConta", 2),
-          chars("caracteristicaPeculiar", 3)}});
+          chars("caracteristicaPeculiar", 3)},
+         {},
+         {"idOrgao", "idUnidadeOrcamentaria", "contaContabil", "idContaReceitaOrcamentaria",
+          "idRecursoVinculado", "caracteristicaPeculiar"}});
     // Expense balance: one record per budget allocation (classification and court link).
     layouts.push_back({"BalanceteDespesa.xml",
                        {unidadeGestora(),
@@ -53,13 +56,21 @@ void addAccountingLayouts(std::vector<SicapLayout>& layouts) {
                         amount("valorRecomposicaoDotacaoLrf"),
                         amount("valorPrevistoRealizadoTerminoExercicioLrf"),
                         amount("aumentoMovimentoOrcamentoQdd"),
-                        amount("reducaoMovimentoOrcamentoQdd")}});
-    // Accounting movements: one record per debit or credit of a journal line.
+                        amount("reducaoMovimentoOrcamentoQdd")},
+                       {},
+                       {"idOrgao", "idUnidadeOrcamentaria", "idFuncao", "idSubFuncao", "idPrograma",
+                        "idProjetoAtividade", "idRubricaDespesa", "idRecursoVinculado"}});
+    // Accounting movements: one record per debit or credit of a journal line, which its
+    // line number and side tell apart; the posting number is drawn by every run afresh.
     layouts.push_back(
         {"MovimentoContabil.xml",
          {unidadeGestora(), bimestre(), exercicioText(), digits("numeroRegistro", 13),
           digits("numeroLancamento", 13), chars("contaContabil", 17), chars("identificador", 1),
-          date("dataLancamento"), amount("valor", 20), chars("historico", 255)}});
+          date("dataLancamento"), amount("valor", 20), chars("historico", 255)},
+         {},
+         {"numeroRegistro", "identificador"},
+         {},
+         {"numeroLancamento"}});
 }
 
 }  // namespace kumba::layout

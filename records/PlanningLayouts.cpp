@@ -24,12 +24,16 @@ void addPlanningLayouts(std::vector<SicapLayout>& layouts) {
           digits("percentualCreditoInterno", 4), digits("percentualCreditoExterno", 4),
           chars("numeroLeiAlteracaoPpa", 20),
           make("dataPublicacaoLeiAlteracaoPpa", SicapFieldType::Text, 20, 'D', 10),
-          date("dataPublicacaoLeiPpa")}});
+          date("dataPublicacaoLeiPpa")},
+         {},
+         {"idUnidadeGestora"}});
     // The laws that changed the budget or the plan in the period.
     layouts.push_back({"AlteracaoLei.xml",
                        {unidadeGestora(), bimestreInteger(), exercicioText(),
                         chars("numeroLeiAlteracao", 20), date("dataPublicacaoLeiAlteracao"),
-                        chars("lei", 2), chars("percentualCreditoAdicional", 10).width(2)}});
+                        chars("lei", 2), chars("percentualCreditoAdicional", 10).width(2)},
+                       {},
+                       {"numeroLeiAlteracao", "lei"}});
     // One record per change of a budget line made by a decree in the period.
     layouts.push_back({"DecretoAlteracaoOrcamentaria.xml",
                        {unidadeGestora(), bimestre(), exercicioText(), digits("idOrgao", 2),
@@ -38,7 +42,11 @@ void addPlanningLayouts(std::vector<SicapLayout>& layouts) {
                         chars("idProjetoAtividade", 4), chars("idRubricaDespesa", 17).width(16),
                         chars("idRecursoVinculado", 9), chars("numeroDocumento", 5),
                         date("dataDocumento"), date("dataAlteracao"), chars("numeroAlteracao", 5),
-                        chars("tipoAlteracao", 2).width(5), amount("valorAlteracao", 20)}});
+                        chars("tipoAlteracao", 2).width(5), amount("valorAlteracao", 20)},
+                       {},
+                       {"numeroDocumento", "numeroAlteracao", "idOrgao", "idUnidadeOrcamentaria",
+                        "idFuncao", "idSubFuncao", "idPrograma", "idProjetoAtividade",
+                        "idRubricaDespesa", "idRecursoVinculado"}});
     // The multi-year plan: physical and financial targets of each action for the plan's
     // four years; no bimestre.
     layouts.push_back(
@@ -48,7 +56,9 @@ void addPlanningLayouts(std::vector<SicapLayout>& layouts) {
           amount("metaFisica2Ano"), amount("metaFisica3Ano"), amount("metaFisica4Ano"),
           amount("metaFisicaTotal"), amount("metaFinanceira1Ano"), amount("metaFinanceira2Ano"),
           amount("metaFinanceira3Ano"), amount("metaFinanceira4Ano"), amount("metaFinanceiraTotal"),
-          make("unidadeMedida", SicapFieldType::Text, 10, 0, 0)}});
+          make("unidadeMedida", SicapFieldType::Text, 10, 0, 0)},
+         {},
+         {"idOrgao", "idUnidadeOrcamentaria", "idPrograma", "idProjetoAtividade"}});
     // The revenue forecast of the annual budget at every level of the court's chart, and
     // the deductions; no bimestre. The budget unit's field has its own name in the record
     // set and is written as idUnidadeOrcamentaria.
@@ -61,7 +71,10 @@ void addPlanningLayouts(std::vector<SicapLayout>& layouts) {
           chars("descricao", 255), chars("tipoNivelConta", 1), wholeNumber("numeroNivelConta"),
           amount("metaArrecadacao1Bimestre"), amount("metaArrecadacao2Bimestre"),
           amount("metaArrecadacao3Bimestre"), amount("metaArrecadacao4Bimestre"),
-          amount("metaArrecadacao5Bimestre"), amount("metaArrecadacao6Bimestre")}});
+          amount("metaArrecadacao5Bimestre"), amount("metaArrecadacao6Bimestre")},
+         {},
+         {"idOrgao", "ididUnidadeOrcamentaria", "idRecursoVinculado", "contaContabil",
+          "idContaReceitaOrcamentaria"}});
     // The expense appropriations of the annual budget with their monthly schedule; no
     // bimestre.
     layouts.push_back({"LoaDespesa.xml",
@@ -88,14 +101,19 @@ void addPlanningLayouts(std::vector<SicapLayout>& layouts) {
                         amount("setembro"),
                         amount("outubro"),
                         amount("novembro"),
-                        amount("dezembro")}});
+                        amount("dezembro")},
+                       {},
+                       {"idOrgao", "idUnidadeOrcamentaria", "idFuncao", "idSubFuncao", "idPrograma",
+                        "idProjetoAtividade", "idRecursoVinculado", "idRubricaDespesa"}});
     // The annual fiscal targets of the budget guidelines law: always one record.
     layouts.push_back(
         {"MetaFiscalAnexoI.xml",
          {unidadeGestora(), bimestreInteger(), exercicio(), amount("metaReceitaAnual"),
           amount("receitaPrimaria"), amount("metaDespesaAnual"), amount("despesaPrimaria"),
           amount("resultadoPrimario"), amount("resultadoNominal"),
-          amount("dividaPublicaConsolidada"), amount("dividaConsolidadaLiquida")}});
+          amount("dividaPublicaConsolidada"), amount("dividaConsolidadaLiquida")},
+         {},
+         {"idUnidadeGestora"}});
 }
 
 }  // namespace kumba::layout

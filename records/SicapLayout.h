@@ -49,6 +49,11 @@ struct SicapLayout {
     // The field that says what kind of record it is (the control totals count the records
     // of each kind); empty: the file has no kinds.
     QByteArray kind;
+    // Fields whose value every run draws afresh: the posting numbers the run takes from
+    // the database's sequence, the day of generation. They are no part of the key, and two
+    // runs whose records differ only there, with the same records sharing each value, are
+    // alike (a renumbering, not a change).
+    std::vector<QByteArray> drawnByRun;
 
     int fieldIndex(QByteArrayView name) const;  // by field name, case-insensitive; -1 when absent
     // The field's index; std::out_of_range for a name the layout lacks.

@@ -140,7 +140,9 @@ std::vector<SicapLayout> makeLayouts() {
                        {unidadeGestora(), bimestreInteger(), exercicio(), date("dataInicio"),
                         date("dataFim"), date("dataGeracao"), digits("sistema", 2)},
                        {},
-                       {"idUnidadeGestora"}});
+                       {"idUnidadeGestora"},
+                       {},
+                       {"dataGeracao"}});
     // Each family's further files (records/*Layouts.cpp).
     addExecutionLayouts(layouts);
     addAccountingLayouts(layouts);

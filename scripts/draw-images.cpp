@@ -278,6 +278,20 @@ int main(int argc, char** argv) {
         p.setPen(QPen(Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(19.5, 23), QPointF(26.5, 23));
     });
+    // The remittances of the year: a calendar page with the sent ones ticked.
+    save("remessas.png", 32, 32, [](QPainter& p) {
+        p.setPen(QPen(QColor(70, 70, 70), 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(3, 5, 24, 23));
+        p.setBrush(kDeepBlue);
+        p.drawRect(QRectF(3, 5, 24, 6));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(150, 150, 150));
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 4; ++col) p.drawRect(QRectF(6 + col * 5, 13 + row * 5, 3, 3));
+        badge(p, QPointF(24, 24), 7, kTeal);
+        check(p, QPointF(24, 24), 7, 1.8);
+    });
     save("sair.png", 32, 32, [](QPainter& p) {
         p.setPen(QPen(QColor(90, 60, 30), 1.2));
         p.setBrush(QColor(170, 120, 70));

@@ -15,6 +15,7 @@
 #include "generation/FileAssurance.h"
 #include "records/SicapLayout.h"
 #include "sicap/FieldFormatter.h"
+#include "tests/MultiEntitySupport.h"
 #include "tests/TestSupport.h"
 
 using namespace kumba;
@@ -308,11 +309,12 @@ TEST_F(Assurance, CompararReportsExactlyWhatChangedInTheDatabase) {
     }
     EXPECT_TRUE(sawEmpenho);
     EXPECT_TRUE(sawCredor);
-    // The commitments, the creditors, the expense balance that sums the commitments, and
-    // the accounting movements, whose posting numbers every run draws afresh from the
-    // database's sequence.
-    EXPECT_EQ(differing, (QStringList{"BalanceteDespesa.xml", "Credor.xml", "Empenho.xml",
-                                      "MovimentoContabil.xml"}));
+    // The commitments, the creditors and the expense balance that sums the commitments.
+    // The accounting movements, whose posting numbers every run draws afresh from the
+    // database's sequence, are only renumbered.
+    EXPECT_EQ(differing, (QStringList{"BalanceteDespesa.xml", "Credor.xml", "Empenho.xml"}));
+    EXPECT_TRUE(schemaViolation(compared.out, "comparar.schema.json").isEmpty())
+        << schemaViolation(compared.out, "comparar.schema.json").toStdString();
 
     // The text form says the same for people.
     const RunResult asText =
@@ -332,6 +334,95 @@ TEST_F(Assurance, CompararReportsExactlyWhatChangedInTheDatabase) {
         runSicapto({"comparar", runFolder(demo->path("a")), runFolder(demo->path("a"))});
     EXPECT_EQ(same.exitCode, 0);
     EXPECT_TRUE(text(same.out).endsWith("Nenhuma diferença.\n"));
+}
+
+// Two runs of reference 01 with nothing changed in between: the posting numbers are drawn
+// afresh, and comparar says the runs are alike. One commitment's amount changed between two
+// runs: that commitment, and the allocation of the expense balance that sums it, are one
+// changed record each; nothing is added or removed anywhere.
+TEST_F(Assurance, RunsOfUnchangedDataAreAlikeAndOneChangedCommitmentIsOneChangedRecord) {
+    for (const char* destino : {"c", "d"}) {
+        ASSERT_TRUE(QDir().mkpath(demo->path(destino)));
+        const RunResult run = runSicapto({"--home", demo->path("inst"), "gerar", "-r", "01", "-e",
+                                          "1", "-d", demo->path(destino)});
+        ASSERT_LE(run.exitCode, 2) << run.err.toStdString();
+    }
+    const QString c = demo->path("c/BIM01" + QString(kYear));
+    const QString d = demo->path("d/BIM01" + QString(kYear));
+    // The second run did draw other posting numbers.
+    ASSERT_NE(postingNumbersInFile(c + "/MovimentoContabil.xml"),
+              postingNumbersInFile(d + "/MovimentoContabil.xml"));
+    const RunResult alike = runSicapto({"comparar", c, d});
+    EXPECT_EQ(alike.exitCode, 0) << text(alike.out).toStdString();
+    EXPECT_TRUE(text(alike.out).endsWith("\nNenhuma diferença.\n"))
+        << text(alike.out).toStdString();
+    EXPECT_TRUE(text(alike.out).contains(
+        QRegularExpression("\nMovimentoContabil.xml: sem diferenças além do que cada geração "
+                           "atribui de novo\n  = numeroLancamento atribuído de novo em [1-9][0-9]* "
+                           "registro\\(s\\), com os mesmos agrupamentos \\(renumeração\\)\n")))
+        << text(alike.out).toStdString();
+    EXPECT_FALSE(text(alike.out).contains("incluído")) << text(alike.out).toStdString();
+    const RunResult alikeJson = runSicapto({"comparar", c, d, "--json"});
+    EXPECT_EQ(alikeJson.exitCode, 0);
+    EXPECT_FALSE(jsonObject(alikeJson.out).value("diferencas").toBool());
+    EXPECT_TRUE(schemaViolation(alikeJson.out, "comparar.schema.json").isEmpty())
+        << schemaViolation(alikeJson.out, "comparar.schema.json").toStdString();
+
+    // One commitment of January or February whose amount changes.
+    const QString database =
+        demo->path("inst/ZEFRA_8/DADOS/ARQ" + QString(kYear) + "/ZEFRA" + kYear + ".FDB");
+    qint64 nempg = 0;
+    {
+        DatabaseSession session;
+        session.open(database);
+        auto rows = session.cursor(
+            "SELECT A.NEMPG, A.PKEMP FROM DESPES A INNER JOIN DESDIS B ON B.FICHA = A.FICHA "
+            "WHERE B.EMPRESA = 1 AND A.PKEMPA IS NULL AND A.VADEM > 0 AND A.TPEM = 'OR' "
+            "AND A.DATAE >= '2026-01-01' AND A.DATAE < '2026-03-01' "
+            "AND NOT EXISTS (SELECT 1 FROM DESPES Z WHERE Z.PKEMPA = A.PKEMP) ORDER BY A.NEMPG");
+        ASSERT_TRUE(rows->fetch());
+        nempg = rows->value(0).toInt();
+        const qint64 pkemp = rows->value(1).toInt();
+        rows.reset();
+        session.execute("UPDATE DESPES SET VADEM = VADEM + 7 WHERE PKEMP = ?",
+                        {FieldValue::integer(pkemp)});
+        session.close();
+    }
+    ASSERT_TRUE(QDir().mkpath(demo->path("e")));
+    const RunResult again = runSicapto(
+        {"--home", demo->path("inst"), "gerar", "-r", "01", "-e", "1", "-d", demo->path("e")});
+    ASSERT_LE(again.exitCode, 2) << again.err.toStdString();
+    const RunResult compared =
+        runSicapto({"comparar", d, demo->path("e/BIM01" + QString(kYear)), "--json"});
+    EXPECT_EQ(compared.exitCode, 1);
+    EXPECT_TRUE(schemaViolation(compared.out, "comparar.schema.json").isEmpty());
+    QStringList differing;
+    for (const QJsonValue& v : jsonObject(compared.out).value("arquivos").toArray()) {
+        const QJsonObject file = v.toObject();
+        const QString name = file.value("arquivo").toString();
+        if (!file.value("diferente").toBool()) continue;
+        differing << name;
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(file.value("incluidos").toArray().isEmpty());
+        EXPECT_TRUE(file.value("excluidos").toArray().isEmpty());
+        const QJsonArray alterados = file.value("alterados").toArray();
+        ASSERT_EQ(alterados.size(), 1);
+        const QJsonArray elementos = alterados[0].toObject().value("elementos").toArray();
+        ASSERT_EQ(elementos.size(), 1);
+        const QJsonObject elemento = elementos[0].toObject();
+        EXPECT_NEAR(elemento.value("depois").toString().toDouble() -
+                        elemento.value("antes").toString().toDouble(),
+                    7.0, 0.001);
+        if (name == "Empenho.xml") {
+            EXPECT_EQ(elemento.value("elemento").toString(), "valor");
+            EXPECT_TRUE(alterados[0].toObject().value("chave").toString().endsWith(
+                "numeroProcesso " + QString::number(nempg).rightJustified(15, '0')))
+                << alterados[0].toObject().value("chave").toString().toStdString();
+        } else {
+            EXPECT_EQ(elemento.value("elemento").toString(), "valorEmpenhado");
+        }
+    }
+    EXPECT_EQ(differing, (QStringList{"BalanceteDespesa.xml", "Empenho.xml"}));
 }
 
 }  // namespace

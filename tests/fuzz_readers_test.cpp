@@ -1,7 +1,8 @@
 // Bounded random fuzzing of the readers of files that come from outside the program:
 // ZEFRA.INI (IniFile), the data-packet files (loadDataPacket), LOG_TCEAL.XML
-// (ErrorLog::load) and the fiscal targets LDOMETAS.XML (lerMetasFiscais). Each suite mutates a few
-// well-formed seeds with a fixed random seed, so a finding repeats; besides "no crash" (run it
+// (ErrorLog::load), the fiscal targets LDOMETAS.XML (lerMetasFiscais), the ledger of
+// remittances remessas.json and the office's deadline table prazos-sicap.txt. Each suite mutates a
+// few well-formed seeds with a fixed random seed, so a finding repeats; besides "no crash" (run it
 // under scripts/test --sanitize), every input must keep its reader's contract:
 //   - IniFile: a value it wrote reads back, the other keys keep what they read before;
 //   - a data packet or an error log that loads saves, and what it saves loads to the same
@@ -9,6 +10,8 @@
 //   - the targets read from LDOMETAS.XML are the same after the file passes through the
 //     record-set engine's own writer, and each one becomes an amount in the court's form
 //     or a conversion error with its message (the run stops on it), never anything else;
+//   - a ledger that is read writes what reads back to the same ledger;
+//   - a deadline table that is read gives each reference a real date or none;
 //   - a refused file carries a message for the user.
 // KUMBA_FUZZ_ITERATIONS sets the inputs per reader (default 1000, a few seconds); a long
 // run by hand: KUMBA_FUZZ_ITERATIONS=1000000 build/bin/fuzz_readers_test
@@ -27,6 +30,8 @@
 #include "app/Settings.h"
 #include "files/planning/MetasFiscais.h"
 #include "generation/ErrorLog.h"
+#include "generation/RemittanceLedger.h"
+#include "generation/RemittanceYear.h"
 #include "records/SicapLayout.h"
 #include "sicap/FieldFormatter.h"
 #include "tests/TestSupport.h"
@@ -328,4 +333,52 @@ TEST(FuzzReadersTest, FiscalTargets) {
         }
     });
     std::printf("lerMetasFiscais: %d arquivos lidos\n", lidos);
+}
+
+TEST(FuzzReadersTest, RemittanceLedger) {
+    const std::vector<QByteArray> seeds = {
+        "{\"versao\": 1, \"remessas\": []}",
+        "{\n    \"remessas\": [\n        {\n            \"cnpj\": \"01234567000195\",\n"
+        "            \"empacotadaEm\": \"2026-03-05T09:00:00Z\",\n            \"entidade\": "
+        "\"1\",\n            \"exercicio\": \"2026\",\n            \"manifestoSha256\": \"" +
+            QByteArray(64, 'a') +
+            "\",\n            \"pacote\": \"/saida/01234567000195_01_2026.zip\",\n"
+            "            \"pacoteSha256\": \"" +
+            QByteArray(64, 'b') +
+            "\",\n            \"pasta\": \"/saida/BIM012026\",\n            \"protocolo\": "
+            "\"TCE-1\",\n            \"enviadaEm\": \"2026-03-09\",\n            "
+            "\"referencia\": \"01\"\n        }\n    ],\n    \"versao\": 1\n}\n"};
+    Mutator mutator(seeds, {"{", "}", "[", "]", ",", ":", "\"", "null", "true", "1e999", "-1",
+                            "\"versao\"", "\"remessas\"", "\"protocolo\"", "\"enviadaEm\"",
+                            "\"2026-02-30\"", "\"\\u0000\"", "\xff", "\\n"});
+    fuzz("RemittanceLedger::fromJson", mutator, [&](const QByteArray& input) {
+        const Expected<RemittanceLedger> ledger = RemittanceLedger::fromJson(input);
+        if (!ledger) {
+            EXPECT_FALSE(ledger.error().isEmpty());
+            return;
+        }
+        const QByteArray once = ledger->toJson();
+        const Expected<RemittanceLedger> again = RemittanceLedger::fromJson(once);
+        ASSERT_TRUE(again) << "what was written does not read: " << again.error().toStdString();
+        EXPECT_EQ(again->toJson(), once) << "a reload changed the ledger";
+    });
+}
+
+TEST(FuzzReadersTest, DeadlineTable) {
+    const std::vector<QByteArray> seeds = {defaultDeadlineText(), "01=29/02 +1\n02 = 1/1\n"};
+    Mutator mutator(seeds, {"=", "/", "+", "#", "\n", "\r\n", " ", "00", "08", "09", "31", "29",
+                            "02", "+9", "\xc3\xa7"});
+    fuzz("parseDeadlines", mutator, [&](const QByteArray& input) {
+        const Expected<DeadlineTable> table = parseDeadlines(input);
+        if (!table) {
+            EXPECT_TRUE(table.error().startsWith("linha ")) << table.error().toStdString();
+            return;
+        }
+        for (const auto& [referencia, deadline] : table->byReference)
+            for (const int ano : {2024, 2025, 2100}) {
+                const QDate due = table->dueDate(referencia, ano);
+                EXPECT_TRUE(due.isValid()) << referencia.toStdString() << " " << ano;
+                EXPECT_GE(due.year(), ano);
+            }
+    });
 }

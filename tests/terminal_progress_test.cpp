@@ -92,7 +92,7 @@ TEST(TerminalProgress, ARunShowsWhatItDoesAtLeastEverySecondAndJsonShowsNone) {
                             "-d",     folder.path("saida")};
 
     const OnTerminal run = onTerminal(gerar);
-    EXPECT_LE(run.status, 2) << run.everything.right(2000).toStdString();
+    EXPECT_EQ(run.status, 0) << run.everything.right(2000).toStdString();
     ASSERT_GE(run.redraws.size(), 3u);
     // From the first redraw to the last, never a second without one: the checks, the
     // numbering of the journal and each file say what they do, and the elapsed time moves.
@@ -112,7 +112,7 @@ TEST(TerminalProgress, ARunShowsWhatItDoesAtLeastEverySecondAndJsonShowsNone) {
 
     // --json: the document and nothing else, no progress line.
     const OnTerminal json = onTerminal(gerar + QStringList{"--json"});
-    EXPECT_LE(json.status, 2);
+    EXPECT_EQ(json.status, 0);
     EXPECT_TRUE(json.redraws.empty()) << json.redraws.front().line.toStdString();
     EXPECT_FALSE(json.everything.contains("\033[K"));
 }

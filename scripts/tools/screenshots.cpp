@@ -1,9 +1,9 @@
 // Saves PNG pictures of the desktop program for a person to look at: the main window, the
 // parameter windows in browse and edit mode and their lookups, the publication with a
 // typed date and its calendar, the generator window after a run of a demo installation (also
-// at 1280 x 720 and 1366 x 768), the error-log preview, the wait windows and the folder
-// picker, and "Localizar instalação". Run by scripts/screenshots (offscreen or under a virtual
-// display).
+// at 1280 x 720 and 1366 x 768), the error-log preview, the wait windows, the folder
+// picker, "Localizar instalação" and the year of remittances after the run was packaged.
+// Run by scripts/screenshots (offscreen or under a virtual display).
 //
 // Usage: kumba_screenshots FOLDER [INSTALLATION] [REFERENCE]
 //   INSTALLATION: a folder with ZEFRA.INI (default: a new demo installation in FOLDER/demo)
@@ -37,6 +37,7 @@
 #include "desktop/TFrmGerador.h"
 #include "desktop/TFrmLocalizaInstalacao.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
+#include "desktop/TFrmRemessas.h"
 #include "desktop/TfrmAguardeVista.h"
 #include "desktop/TfrmAppException.h"
 #include "desktop/parameters/Cadastros.h"
@@ -91,7 +92,11 @@ class CaixasDaCaptura : public Caixas {
     void mensagem(QWidget*, const RunMessage& message) override {
         std::printf("[%s] %s\n", qPrintable(message.title), qPrintable(textoDaCaixa(message.text)));
     }
-    bool pergunta(QWidget*, const QString&, const QString&) override { return false; }
+    bool pergunta(QWidget*, const QString&, const QString& text) override {
+        std::printf("[pergunta] %s -> %s\n", qPrintable(textoDaCaixa(text)),
+                    resposta ? "Sim" : "Não");
+        return resposta;
+    }
     void visualiza(QWidget* parent, const ReportDocument& report) override {
         RelatorioPreview preview(report, parent);
         preview.setWindowState(Qt::WindowNoState);
@@ -113,6 +118,7 @@ class CaixasDaCaptura : public Caixas {
     }
     int relatorios = 0;
     QString nomeDoTexto = QStringLiteral("texto.png");
+    bool resposta = false;  // what the questions are answered
 };
 
 }  // namespace
@@ -358,6 +364,27 @@ int main(int argc, char** argv) {
     caixasDaCaptura.nomeDoTexto = QStringLiteral("conferir.png");
     gerador->findChild<QPushButton*>(QStringLiteral("btnConferir"))->click();
     loop.exec();
+
+    // "Empacotar" (the demo's run logs blocking problems: packaged when asked), then the
+    // year in "Remessas" and the window that marks a package sent.
+    caixasDaCaptura.resposta = true;
+    gerador->findChild<QPushButton*>(QStringLiteral("btnEmpacotar"))->click();
+    caixasDaCaptura.resposta = false;
+    {
+        TFrmRemessas remessas(programa.DM, &principal);
+        remessas.show();
+        auto* grade = remessas.findChild<QTableWidget*>(QStringLiteral("grdRemessas"));
+        grade->selectRow(referencia.left(2).toInt());
+        salva(remessas, "remessas.png");
+        const int linha = referencia.left(2).toInt();
+        TFrmMarcaEnviada marca(
+            "Remessa " + referencia.left(2) + " - " +
+                remessas.linhas()[static_cast<std::size_t>(linha)].nome,
+            QStringLiteral("TCE-TO 2026/004512"), QDate::currentDate(),
+            [](const QString&, const QDate&) { return Result::success(); }, &remessas);
+        marca.show();
+        salva(marca, "remessas-enviada.png");
+    }
 
     setCaixas(nullptr);
     return 0;
