@@ -17,6 +17,7 @@
 #include <atomic>
 
 #include "desktop/RelatorioPreview.h"
+#include "desktop/TFrmConferencia.h"
 
 namespace kumba {
 
@@ -139,6 +140,12 @@ std::unique_ptr<QDialog> janelaDeTexto(QWidget* parent, const QString& title, co
 
 void Caixas::texto(QWidget* parent, const QString& title, const QString& text) {
     janelaDeTexto(parent, title, text)->exec();
+}
+
+void Caixas::conferencia(QWidget* parent, const Conferencia& conferencia,
+                         const std::function<bool(const QString& botao)>& abre) {
+    TFrmConferencia janela(conferencia, abre, parent);
+    janela.exec();
 }
 
 QString Caixas::escolhePasta(QWidget* parent, const QString& title, const QString& start) {

@@ -5,6 +5,7 @@
 // the tests answer them instead of a person.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "generation/RunFrontEnd.h"
@@ -15,6 +16,7 @@ class QWidget;
 namespace kumba {
 
 class ReportDocument;
+struct Conferencia;
 
 class Caixas {
   public:
@@ -29,6 +31,10 @@ class Caixas {
     // A long text to read (a comparison of two runs), in a fixed-width font; returns when
     // closed.
     virtual void texto(QWidget* parent, const QString& title, const QString& text);
+    // The check before sending (TFrmConferencia); `abre` opens the main window's window
+    // of a button. Returns when closed.
+    virtual void conferencia(QWidget* parent, const Conferencia& conferencia,
+                             const std::function<bool(const QString& botao)>& abre);
     // The folder picker; the chosen folder, or empty when the user gave up.
     virtual QString escolhePasta(QWidget* parent, const QString& title, const QString& start);
 };

@@ -463,10 +463,7 @@ void TFrmGerador::conferiu() {
     } else if (erro) {
         TfrmAppException::instancia().AppException(this, erro);
     } else {
-        caixas().texto(this,
-                       "Conferência da referência " + conferencia_.referencia + ", entidade " +
-                           conferencia_.entidade,
-                       conferencia_.texto());
+        caixas().conferencia(this, conferencia_, abreJanela_);
     }
     emit conferenciaTerminada();
 }

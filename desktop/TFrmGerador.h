@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <memory>
 
 #include "generation/Conferencia.h"
@@ -46,6 +47,11 @@ class TFrmGerador : public QWidget {
 
     // The run context of this window (kept between runs while the window is open).
     GenerationRun& run() { return *run_; }
+    // Opens a window of the main window by its button's caption (the check before sending
+    // opens the one that fixes a problem); false when there is none.
+    void setAbreJanela(std::function<bool(const QString& botao)> abre) {
+        abreJanela_ = std::move(abre);
+    }
     // The front end the window gives its runs (what they show goes through it).
     GeradorFrontEnd& frontEnd() { return *frontEnd_; }
     // A run is in progress on the worker thread.
@@ -114,6 +120,7 @@ class TFrmGerador : public QWidget {
     std::unique_ptr<DatabaseSession> sessao_;  // the run's own connection
     std::unique_ptr<GeradorFrontEnd> frontEnd_;
     std::unique_ptr<GenerationRun> run_;
+    std::function<bool(const QString&)> abreJanela_;
 
     QLabel* PnTitulo_ = nullptr;
     QComboBox* CbRef_ = nullptr;

@@ -399,7 +399,16 @@ void TFrmPrincipalKUMBA::filhoDestruido() {
 }
 
 void TFrmPrincipalKUMBA::GeradorXML() {
-    ABRE([this](QWidget* parent) { return new TFrmGerador(programa_, parent); });
+    ABRE([this](QWidget* parent) {
+        auto* gerador = new TFrmGerador(programa_, parent);
+        gerador->setAbreJanela([this](const QString& texto) {
+            QToolButton* b = botao(texto);
+            if (!b || !b->isEnabled()) return false;
+            b->click();
+            return true;
+        });
+        return gerador;
+    });
 }
 
 void TFrmPrincipalKUMBA::LogDeErros() {

@@ -31,9 +31,10 @@
 #include "app/TabelaEditavel.h"
 #include "demo/DemoInstallation.h"
 #include "desktop/Caixas.h"
+#include "desktop/GeradorFrontEnd.h"
 #include "desktop/Programa.h"
 #include "desktop/RelatorioPreview.h"
-#include "desktop/GeradorFrontEnd.h"
+#include "desktop/TFrmConferencia.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TFrmLocalizaInstalacao.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
@@ -115,6 +116,15 @@ class CaixasDaCaptura : public Caixas {
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
         salva(*janela, nomeDoTexto);
         janela->close();
+    }
+    // The check before sending, as its window shows it.
+    void conferencia(QWidget* parent, const Conferencia& conferencia,
+                     const std::function<bool(const QString&)>& abre) override {
+        TFrmConferencia janela(conferencia, abre, parent);
+        janela.show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        salva(janela, nomeDoTexto);
+        janela.close();
     }
     int relatorios = 0;
     QString nomeDoTexto = QStringLiteral("texto.png");
@@ -300,7 +310,7 @@ int main(int argc, char** argv) {
     if (!gerador) return 4;
     // The wait window a generator shows (the trial balance's).
     gerador->frontEnd().showWait(QStringLiteral("Aguarde..."),
-                                       QStringLiteral("Aguarde\rPode Demorar!"));
+                                 QStringLiteral("Aguarde\rPode Demorar!"));
     if (TfrmAguardeVista* aguarde = TfrmAguardeVista::atual())
         salva(*aguarde, "aguarde-pode-demorar.png");
     gerador->frontEnd().hideWait();

@@ -13,6 +13,7 @@
 
 #include "app/Settings.h"
 #include "demo/DemoInstallation.h"
+#include "generation/Conferencia.h"
 #include "generation/ReportDocument.h"
 
 namespace kumba::test {
@@ -32,6 +33,11 @@ void CaixasDeTeste::visualiza(QWidget*, const ReportDocument& report) {
 }
 
 void CaixasDeTeste::texto(QWidget*, const QString&, const QString& text) { textos << text; }
+
+void CaixasDeTeste::conferencia(QWidget*, const Conferencia& conferencia,
+                                const std::function<bool(const QString&)>&) {
+    textos << conferencia.texto();
+}
 
 QString CaixasDeTeste::escolhePasta(QWidget*, const QString&, const QString&) {
     ++pastasPedidas;

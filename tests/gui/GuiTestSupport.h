@@ -24,6 +24,9 @@ class CaixasDeTeste : public Caixas {
     void visualiza(QWidget* parent, const ReportDocument& report) override;
     QString escolhePasta(QWidget* parent, const QString& title, const QString& start) override;
     void texto(QWidget* parent, const QString& title, const QString& text) override;
+    // Keeps the check's text among the long texts (it is what the window shows).
+    void conferencia(QWidget* parent, const Conferencia& conferencia,
+                     const std::function<bool(const QString& botao)>& abre) override;
 
     std::vector<RunMessage> mensagens;
     struct Pergunta {

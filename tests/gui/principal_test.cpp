@@ -10,25 +10,29 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QPrinter>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <climits>
 #include <stdexcept>
 
 #include "app/Settings.h"
 #include "desktop/Programa.h"
 #include "desktop/RelatorioPreview.h"
+#include "desktop/TFrmConferencia.h"
 #include "desktop/TFrmGerador.h"
 #include "desktop/TFrmPrincipalKUMBA.h"
 #include "desktop/TfrmAppException.h"
-#include "generation/ErrorLog.h"
 #include "files/GeneratorTable.h"
+#include "generation/ErrorLog.h"
 #include "generation/ErrorLogHeader.h"
+#include "generation/GateTable.h"
+#include "generation/OndeCorrigir.h"
 #include "sicap/Funcoes.h"
 #include "tests/TestSupport.h"
 #include "tests/gui/GuiTestSupport.h"
@@ -247,7 +251,8 @@ TEST_F(PrincipalTest, LogDeErrosWithoutAndWithALog) {
     EXPECT_TRUE(caixas.relatorios.isEmpty());
 
     ErrorLog written;
-    written.append("Credor.xml", Severity::Impeditivo, "CNPJ inválido do credor 12", "Corrija no cadastro");
+    written.append("Credor.xml", Severity::Impeditivo, "CNPJ inválido do credor 12",
+                   "Corrija no cadastro");
     written.append("Credor.xml", Severity::Indicativo, "Credor sem endereço", "Informe o endereço");
     ASSERT_TRUE(written.save(ErrorLog::filePath()).ok);
 
@@ -438,4 +443,63 @@ TEST(RelatorioPreviewTest, APrintedLogIsOfferedUnderAFileNameThatCanBeWritten) {
     // Without a header the title gives the name, its "/" made "-".
     EXPECT_EQ(RelatorioPreview(log).printer()->docName(),
               QString::fromUtf8("Log de Erros da Geração de Arquivos do TCE-TO"));
+}
+
+// Every place of the main window the check before sending names is one of its buttons, and
+// the generator window opens it from a problem of the check.
+TEST_F(PrincipalTest, EveryPlaceTheCheckNamesIsAButtonTheListOpens) {
+    QStringList lugares = lugaresDosParametros();
+    for (const Gate& gate : gateTable())
+        if (!botaoDoLugar(gate.window).isEmpty() && !lugares.contains(gate.window))
+            lugares << gate.window;
+    ASSERT_GE(lugares.size(), 6);
+    for (const QString& lugar : lugares)
+        EXPECT_NE(janela->botao(botaoDoLugar(lugar)), nullptr) << lugar.toStdString();
+
+    Conferencia c;
+    c.referencia = "01";
+    c.entidade = "1";
+    c.pendencias.push_back({Pendencia::Classe::Impeditivo, 0, "ContaDisponibilidade.xml",
+                            "Tipo (TCE) da Conta Bancária não Informado (Conta: 1003)",
+                            "Clique no botão \"Tipo Conta Banc.\" no Módulo Gerador e informe!!!",
+                            "Parâmetros → Tipo Conta Banc.", "ContaDisponibilidade.xml"});
+    c.pendencias.push_back(
+        {Pendencia::Classe::Impeditivo, 0, "Credor.xml", "CNPJ do Fornecedor X Inválido!!!",
+         "Entre no Módulo Contas, clique no menu Cadastros Auxiliares > 3 - \"Fornecedores\"",
+         "Módulo Contas (suíte)", "Credor.xml"});
+    QStringList abertas;
+    TFrmConferencia lista(c, [&](const QString& botao) {
+        abertas << botao;
+        return true;
+    });
+    auto* arvore = lista.findChild<QTreeWidget*>(QStringLiteral("lstPendencias"));
+    ASSERT_NE(arvore, nullptr);
+    ASSERT_EQ(arvore->topLevelItemCount(), 2);  // one group per place
+    EXPECT_EQ(lista.findChild<QLabel*>(QStringLiteral("lblVeredito"))->text(),
+              QString::fromUtf8("NÃO está pronto para envio"));
+    // A double-click on the bank account's problem opens "Tipo Conta Banc.".
+    QTreeWidgetItem* conta = arvore->topLevelItem(0)->child(0);
+    emit arvore->itemDoubleClicked(conta, 0);
+    EXPECT_EQ(abertas, QStringList{QString::fromUtf8("Tipo Conta Banc.")});
+    // The creditor's is fixed in the suite: the message names the module and the menu.
+    emit arvore->itemDoubleClicked(arvore->topLevelItem(1)->child(0), 0);
+    EXPECT_EQ(abertas.size(), 1);
+    ASSERT_EQ(caixas.mensagens.size(), 1u);
+    EXPECT_TRUE(caixas.mensagens[0].text.contains(QString::fromUtf8("Módulo Contas (suíte)")));
+    EXPECT_TRUE(caixas.mensagens[0].text.contains("Cadastros Auxiliares"));
+
+    // Through the generator window and the main window, the real window opens.
+    janela->GeradorXML();
+    auto* gerador = qobject_cast<TFrmGerador*>(janela->filho());
+    ASSERT_NE(gerador, nullptr);
+    bool abriu = false;
+    test::quandoModal("kumba::TFrmContaBancaria", [&](QWidget* w) {
+        abriu = true;
+        static_cast<QDialog*>(w)->reject();
+    });
+    TFrmConferencia pelaJanela(c, [&](const QString& botao) {
+        return janela->botao(botao) && (janela->botao(botao)->click(), true);
+    });
+    pelaJanela.corrige(0);
+    EXPECT_TRUE(abriu);
 }
